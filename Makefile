@@ -1,0 +1,37 @@
+# Entry points for people and CI. Each target sets up what it needs first.
+JOBS ?= $(shell nproc)
+WERROR := $(if $(CI),ON,OFF)
+BUILD := build
+
+.PHONY: setup configure build play test bench fuzz format tidy clean
+
+setup:
+	@scripts/setup.sh
+
+configure: setup
+	@cmake --preset release -DORVANE_WERROR=$(WERROR) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+play: build
+	@scripts/play.sh
+
+test: build
+	@ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
+	@scripts/fuzz-smoke.sh
+
+bench: build
+	@scripts/bench.sh
+
+fuzz: setup
+	@scripts/fuzz-smoke.sh --long
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+tidy: configure
+	@git ls-files 'engine/*.cpp' 'CodeRoot/*.cpp' | xargs clang-tidy -p $(BUILD) --quiet
+
+clean:
+	@rm -rf build build-debug build-asan build-tsan build-fuzz

@@ -1,0 +1,57 @@
+# Shared build settings and helpers.
+
+function(orvane_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter)
+  if(ORVANE_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+if(ORVANE_SANITIZE)
+  add_compile_options(-fsanitize=${ORVANE_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=${ORVANE_SANITIZE})
+endif()
+
+# Collects the C++ sources directly in each listed folder (relative to the current source dir).
+function(orvane_sources out)
+  set(files)
+  foreach(dir ${ARGN})
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.c)
+    list(APPEND files ${found})
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# Collects the C++ sources of every folder below `dir`, recursively.
+function(orvane_sources_recursive out dir)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# A static library of the given sources, or an interface library while a folder has none yet.
+# Links and include folders given afterwards with orvane_link apply either way.
+function(orvane_library name)
+  if(ARGN)
+    add_library(${name} STATIC ${ARGN})
+    orvane_warnings(${name})
+    set_property(TARGET ${name} PROPERTY ORVANE_SCOPE PUBLIC)
+  else()
+    add_library(${name} INTERFACE)
+    set_property(TARGET ${name} PROPERTY ORVANE_SCOPE INTERFACE)
+  endif()
+endfunction()
+
+function(orvane_link name)
+  get_property(scope TARGET ${name} PROPERTY ORVANE_SCOPE)
+  target_link_libraries(${name} ${scope} ${ARGN})
+endfunction()
+
+function(orvane_include name)
+  get_property(scope TARGET ${name} PROPERTY ORVANE_SCOPE)
+  target_include_directories(${name} ${scope} ${ARGN})
+endfunction()
+
+function(orvane_define name)
+  get_property(scope TARGET ${name} PROPERTY ORVANE_SCOPE)
+  target_compile_definitions(${name} ${scope} ${ARGN})
+endfunction()

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/base/FileUtils.h"
+
+using namespace e2d;
+
+namespace {
+class FileUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/e2d-files-XXXXXX";
+        root = std::string(mkdtemp(tmpl)) + "/";
+        fu = FileUtils::getInstance();
+        savedRoot = fu->getResourceRoot();
+        savedPaths = fu->getSearchPaths();
+        fu->setResourceRoot(root + "res");
+        fu->setSearchPaths({});
+        fu->createDirectory(root + "res/sub");
+        fu->createDirectory(root + "over");
+        fu->writeStringToFile("base", root + "res/a.txt");
+        fu->writeStringToFile("sub", root + "res/sub/a.txt");
+        fu->writeStringToFile("over", root + "over/a.txt");
+    }
+    void TearDown() override {
+        fu->removeDirectory(root);
+        fu->setResourceRoot(savedRoot);
+        fu->setSearchPaths(savedPaths);
+    }
+    std::string root, savedRoot;
+    std::vector<std::string> savedPaths;
+    FileUtils* fu = nullptr;
+};
+}  // namespace
+
+TEST_F(FileUtilsTest, SearchPathsAreTriedInOrderBeforeTheRoot) {
+    EXPECT_EQ(fu->getStringFromFile("a.txt"), "base");
+    fu->addSearchPath("sub");  // relative to the resource root
+    EXPECT_EQ(fu->getStringFromFile("a.txt"), "sub");
+    fu->insertSearchPathToTop(root + "over");
+    EXPECT_EQ(fu->getStringFromFile("a.txt"), "over");
+    EXPECT_EQ(fu->getSearchPaths().front(), root + "over/");
+    fu->insertSearchPathToTop("sub");
+    EXPECT_EQ(fu->getStringFromFile("a.txt"), "sub");
+    EXPECT_EQ(fu->getSearchPaths().size(), 2u);
+}
+
+TEST_F(FileUtilsTest, MissingFilesAreFoundOnceTheyAreWritten) {
+    EXPECT_FALSE(fu->isFileExist("later.txt"));
+    EXPECT_TRUE(fu->getDataFromFile("later.txt").empty());
+    fu->writeStringToFile("now", root + "res/later.txt", true);
+    EXPECT_EQ(fu->getStringFromFile("later.txt"), "now");
+    EXPECT_FALSE(fu->isFileExist("later.txt.tmp"));
+}
+
+TEST_F(FileUtilsTest, FoldersAreMadeWithParentsAndRemovedWhole) {
+    std::string deep = root + "x/y/z";
+    EXPECT_TRUE(fu->createDirectory(deep));
+    EXPECT_TRUE(fu->isDirectoryExist(deep));
+    fu->writeStringToFile("f", deep + "/f.txt");
+    EXPECT_EQ(fu->listDirectory(root + "x"), std::vector<std::string>{"y/"});
+    EXPECT_TRUE(fu->removeDirectory(root + "x"));
+    EXPECT_FALSE(fu->isDirectoryExist(root + "x"));
+}
+
+TEST(PathHelpers, SplitAndJoin) {
+    EXPECT_EQ(pathDirectory("a/b/c.png"), "a/b/");
+    EXPECT_EQ(pathDirectory("c.png"), "");
+    EXPECT_EQ(pathFileName("a/b/c.pvr.ccz"), "c.pvr.ccz");
+    EXPECT_EQ(pathExtension("a/b/c.pvr.ccz"), ".ccz");
+    EXPECT_EQ(pathJoin("a/", "/b"), "a/b");
+    EXPECT_EQ(pathJoin("a", "b"), "a/b");
+}
