@@ -112,9 +112,9 @@ TEST_F(DataCoderJson, DeeplyNestedTextIsRefusedWithoutExhaustingTheStack) {
     std::string deep = std::string(200000, '[') + std::string(200000, ']');
     EXPECT_FALSE(DataCoder::getJsonDocFromString(deep, doc));
     std::string objects;
-    for (int i = 0; i < 100000; ++i)
-        objects += "{\"a\":";
-    objects += "1" + std::string(100000, '}');
+    for (int i = 0; i < 100000; ++i) objects += "{\"a\":";
+    objects += '1';
+    objects.append(100000, '}');
     EXPECT_FALSE(DataCoder::getJsonDocFromString(objects, doc));
     std::string fine = std::string(100, '[') + std::string(100, ']');
     EXPECT_TRUE(DataCoder::getJsonDocFromString(fine, doc));
