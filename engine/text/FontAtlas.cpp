@@ -113,6 +113,13 @@ FontLetterDefinition FontAtlas::makeDefinition(uint32_t glyphIndex, bool missing
                 std::memcpy(p.pixels.data() + size_t(y + row) * p.width + x,
                             bitmap.pixels.data() + size_t(row) * bitmap.width, size_t(bitmap.width));
             ++p.version;
+            if (p.dirtyTop >= p.dirtyBottom) {
+                p.dirtyTop = y;
+                p.dirtyBottom = y + bitmap.height;
+            } else {
+                p.dirtyTop = std::min(p.dirtyTop, y);
+                p.dirtyBottom = std::max(p.dirtyBottom, y + bitmap.height);
+            }
             def.page = page;
             def.u = float(x);
             def.v = float(y);
@@ -146,6 +153,31 @@ const FontLetterDefinition* FontAtlas::getLetterDefinition(char32_t codePoint) {
 void FontAtlas::prepareLetters(std::u32string_view text) {
     for (char32_t c : text)
         getLetterDefinition(c);
+}
+
+Texture2D* FontAtlas::getTexture(size_t page) {
+    if (page >= _pages.size()) return nullptr;
+    if (_textures.size() < _pages.size()) _textures.resize(_pages.size());
+    FontAtlasPage& p = _pages[page];
+    RefPtr<Texture2D>& texture = _textures[page];
+    if (!texture) {
+        auto* t = new Texture2D();
+        texture = t;
+        t->release();
+        if (!t->initWithData(p.pixels.data(), p.pixels.size(), PixelFormat::A8, p.width, p.height, true)) {
+            texture.reset();
+            return nullptr;
+        }
+        p.dirtyTop = p.dirtyBottom = 0;
+    } else if (p.dirtyTop < p.dirtyBottom) {
+        // Whole rows are contiguous in memory, so the changed band goes up in one call.
+        const int rows = p.dirtyBottom - p.dirtyTop;
+        if (!texture->updateWithData(p.pixels.data() + size_t(p.dirtyTop) * p.width, 0, p.dirtyTop, p.width,
+                                     rows))
+            return nullptr;
+        p.dirtyTop = p.dirtyBottom = 0;
+    }
+    return texture.get();
 }
 
 float FontAtlas::getKerning(char32_t left, char32_t right) {

@@ -5,7 +5,8 @@
 // Glyphs are rasterised the first time they are asked for and never move afterwards, so a letter
 // definition stays valid while the atlas lives; when a page is full a new one is added (pages are
 // kPageSize square unless told otherwise). A character the font has no glyph for is drawn with the
-// font's .notdef glyph and remembered in getMissingCodePoints(). Pixels live in memory. Main thread only.
+// font's .notdef glyph and remembered in getMissingCodePoints(). Pixels live in memory; a page's GL
+// texture is made, or refreshed with the rows that changed, when a drawer asks for it. Main thread only.
 
 #include <cstdint>
 #include <set>
@@ -16,6 +17,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/math/Vec2.h"
+#include "engine/render/Texture2D.h"
 #include "engine/text/FontFace.h"
 #include "engine/text/TextTypes.h"
 
@@ -39,7 +41,9 @@ struct FontAtlasPage {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;  // width * height coverage, row 0 at the top
-    uint32_t version = 0;         // grows with every change, so uploads happen only when needed
+    uint32_t version = 0;         // grows with every change
+    int dirtyTop = 0;             // rows [dirtyTop, dirtyBottom) changed since the last upload
+    int dirtyBottom = 0;
 };
 
 class FontAtlas : public Ref {
@@ -69,6 +73,10 @@ class FontAtlas : public Ref {
     const FontAtlasPage& getPage(size_t index) const { return _pages[index]; }
     // A small fully covered block on page 0 (underlines, strike-throughs): u, v, width, height.
     const Rect& getSolidRect() const { return _solidRect; }
+
+    // The page as an A8 texture (coverage, premultiplied), made or brought up to date now; needs a GL
+    // context. nullptr when there is no such page or the upload fails.
+    Texture2D* getTexture(size_t page);
 
     // Characters asked for that the font has no glyph for.
     const std::set<char32_t>& getMissingCodePoints() const { return _missing; }
@@ -101,6 +109,7 @@ class FontAtlas : public Ref {
     std::unordered_map<uint64_t, float> _kerning;
     std::set<char32_t> _missing;
     bool _loggedFailure = false;
+    std::vector<RefPtr<Texture2D>> _textures;  // by page, made on demand
 };
 
 // Atlases by font settings, shared by every label that uses the same file, size and look.
