@@ -119,7 +119,8 @@ class FontAtlas : public Ref {
     std::vector<RefPtr<Texture2D>> _textures;  // by page, made on demand
 };
 
-// Atlases by font settings, shared by every label that uses the same file, size and look.
+// Atlases by font settings, shared by every label that uses the same file, size and look. Atlases hold
+// GL textures once drawn, so destroyInstance() belongs before the GL context goes away.
 class FontAtlasCache {
   public:
     static FontAtlasCache* getInstance();
