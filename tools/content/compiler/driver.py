@@ -235,7 +235,7 @@ class Build:
                 log(f"built {job_id}: {info} ({secs:.2f} s)")
         return errors
 
-    def rasterise(self, todo, version):
+    def rasterise(self, todo):
         """Rasterises every SVG the jobs need into the cache (once per content and scale, in parallel)."""
         folder = os.path.join(self.cache, "raster")
         os.makedirs(folder, exist_ok=True)
@@ -245,7 +245,7 @@ class Build:
                 if not rel.endswith(".svg"):
                     continue
                 scale = self.svg_scale(job, rel)
-                key = hashlib.sha256(f"{self.state.file_hash(path)}|{scale!r}|{version}".encode()).hexdigest()
+                key = hashlib.sha256(f"{self.state.file_hash(path)}|{scale!r}|{images.rsvg_version()}".encode()).hexdigest()
                 raster = os.path.join(folder, key + ".png")
                 job.rasters[path] = raster
                 if not os.path.exists(raster):
@@ -336,7 +336,7 @@ class Build:
                 job.key = jobs.key_of(job, version, hashes)
             todo = [j for j in plan if self.dirty(j, self.state.jobs)]
             self.stats["unchanged"] = len(plan) - len(todo)
-            errors, rastered = self.rasterise(plan, version)
+            errors, rastered = self.rasterise(plan)
             if errors:
                 return self.fail(errors)
             before = {o for rec in self.state.jobs.values() for o in rec["outputs"]}
