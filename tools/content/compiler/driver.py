@@ -126,8 +126,9 @@ class Build:
                 s = {k: v for k, v in settings.resolve(rel, build_files).items() if k != "params"}
                 fmt = s.get("format", "png")
                 stem = rel[: -len(ext)]
+                # Generated PNGs are always re-encoded: generators write them quickly, not small.
                 plain = ext == ".png" and fmt == "png" and s.get("pixel", "RGBA8888") == "RGBA8888" \
-                    and s.get("scale", 1) == 1
+                    and s.get("scale", 1) == 1 and not path.startswith(self.ctx["gen"] + os.sep)
                 if plain:
                     plan.append(Job(rel, "copy", [(rel, path)], {}, [rel]))
                 else:

@@ -12,6 +12,7 @@ params: width, height, lights: [{"name", "palette" (a family of palette.NEBULA),
 import os
 
 import numpy as np
+from PIL import Image
 
 from generators import noise, palette
 
@@ -20,7 +21,9 @@ LEVELS = ((0.22, 0.3), (0.42, 0.32), (0.62, 0.34))  # density threshold, layer o
 
 def cloud_density(w, h, seed, centre, spread, angle):
     """A long soft band of cloud through `centre` at `angle` degrees, bent and frayed by warping
-    its coordinates with smooth noise."""
+    its coordinates with smooth noise. Worked out at half size: it has no detail finer than that."""
+    full_w, full_h = w, h
+    w, h = max(8, w // 2), max(8, h // 2)
     warp_x = noise.periodic_noise(h, w, beta=3.0, seed=seed, low_cut=0.8, high_cut=5) - 0.5
     warp_y = noise.periodic_noise(h, w, beta=3.0, seed=seed + 1, low_cut=0.8, high_cut=5) - 0.5
     fray = noise.periodic_noise(h, w, beta=2.6, seed=seed + 2, low_cut=2, high_cut=14)
@@ -32,7 +35,8 @@ def cloud_density(w, h, seed, centre, spread, angle):
     u = dx * np.cos(a) + dy * np.sin(a)
     v = -dx * np.sin(a) + dy * np.cos(a)
     band = np.exp(-(u / (spread[0] * h)) ** 2) * np.exp(-(v / (spread[1] * h)) ** 2)
-    return band * (0.45 + 0.4 * fray)
+    field = (band * (0.45 + 0.4 * fray)).astype(np.float32)
+    return np.asarray(Image.fromarray(field, "F").resize((full_w, full_h), Image.BICUBIC), np.float64)
 
 
 def layered(base, density, colours, edge=0.07, brightness=1.0):
