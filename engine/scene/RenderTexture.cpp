@@ -95,8 +95,9 @@ void RenderTexture::visit(Renderer* renderer, const Mat4& parentTransform, uint3
         updateProjection();
         _target->beginWithClear(renderer, _clearColor, _globalZOrder);
         sortAllChildren();
+        // Children are placed in the picture's own pixels, wherever the node itself stands.
         for (Node* child : _children)
-            child->visit(renderer, _modelViewTransform, flags);
+            child->visit(renderer, Mat4::IDENTITY, flags);
         _target->end(renderer);
     }
     // The sprite sits on the node's anchor like a child would.

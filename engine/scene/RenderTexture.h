@@ -6,8 +6,8 @@
 // visited later in the same frame shows what was drawn. When the picture is the size of the design area
 // it is drawn with the Director's projection (the same picture as the screen); otherwise (0, 0) to
 // (width, height) of world space fills it. With auto-draw on, the node's children are drawn into the
-// picture every frame, cleared to the clear colour first. The sprite shows the texture flipped, since GL
-// stores it bottom up; its sprite frame is the texture as stored.
+// picture every frame, cleared to the clear colour first, placed in the picture's own pixels. The sprite
+// shows the texture flipped, since GL stores it bottom up; its sprite frame is the texture as stored.
 
 #include <string>
 

@@ -226,6 +226,14 @@ TEST_F(SpriteNodeTest, RenderTextureNodeDrawsChildrenAndShowsThemUpright) {
     EXPECT_EQ(shown->getPixel(10, 54), R);
     EXPECT_EQ(shown->getPixel(54, 10), B);
 
+    // Children stay in the picture's own pixels wherever the node stands.
+    rt->setPosition(Vec2(500, 500));
+    draw({rt});
+    picture = rt->newImage();
+    picture->release();
+    EXPECT_EQ(picture->getPixel(10, 54), R);
+    EXPECT_EQ(picture->getPixel(54, 10), B);
+
     std::string path = ::testing::TempDir() + "/rt_node.png";
     ASSERT_TRUE(rt->saveToFile(path, true));
     Image back;
