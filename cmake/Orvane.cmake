@@ -1,9 +1,10 @@
 # Shared build settings and helpers.
 
 function(orvane_warnings target)
-  # GCC 12's -Wstringop-overflow reports false positives on inlined std::copy at -O3.
+  # GCC 12's -Wstringop-overflow and -Wrestrict report false positives on inlined std::copy and
+  # std::string at -O3.
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter
-    $<$<CXX_COMPILER_ID:GNU>:-Wno-stringop-overflow>)
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-stringop-overflow -Wno-restrict>)
   if(ORVANE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
