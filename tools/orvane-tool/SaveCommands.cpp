@@ -26,11 +26,11 @@ int decode(const std::vector<std::string>& args, ToolContext& context) {
         return fail(args[0] + ": the save holds no JSON object");
     std::printf("%s\n", jsonToPrettyText(doc).c_str());
 
-    auto device = doc.FindMember(kDeviceMember);
-    if (device == doc.MemberEnd() || !device->value.IsString()) {
+    const rapidjson::Value* device = jsonMember(doc, kDeviceMember);
+    if (!device || !device->IsString()) {
         std::fprintf(stderr, "user device: missing; the game would ignore this save\n");
     } else {
-        std::string_view stored(device->value.GetString(), device->value.GetStringLength());
+        std::string_view stored(device->GetString(), device->GetStringLength());
         bool matches = stored == context.deviceCode();
         std::fprintf(stderr, "user device: %.*s (%s this device)\n", int(stored.size()), stored.data(),
                      matches ? "matches" : "differs from");
@@ -48,14 +48,14 @@ int encode(const std::vector<std::string>& args, ToolContext& context) {
         return fail(args[0] + ": not valid JSON (" + std::to_string(doc.GetErrorOffset()) + ")");
     }
     if (!doc.IsObject()) return fail(args[0] + ": a save must be a JSON object");
-    auto device = doc.FindMember(kDeviceMember);
-    if (device == doc.MemberEnd()) {
+    const rapidjson::Value* device = jsonMember(doc, kDeviceMember);
+    if (!device) {
         // Bound to this device, as the game writes it.
         const std::string& code = context.deviceCode();
         doc.AddMember(rapidjson::Value(kDeviceMember, doc.GetAllocator()),
                       rapidjson::Value(code.data(), rapidjson::SizeType(code.size()), doc.GetAllocator()),
                       doc.GetAllocator());
-    } else if (!device->value.IsString() || device->value.GetString() != context.deviceCode()) {
+    } else if (!device->IsString() || device->GetString() != context.deviceCode()) {
         std::fprintf(
             stderr,
             "note: the \"user device\" member is not this device's; this game will ignore the save\n");
