@@ -33,11 +33,13 @@ TEST(Random, SeedRepeatsTheSequence) {
 TEST(Random, RangeIsInclusiveAndUniform) {
     Random::seed(3);
     std::map<int, int> counts;
-    for (int i = 0; i < 60000; ++i) counts[Random::range(-1, 4)]++;
+    for (int i = 0; i < 60000; ++i)
+        counts[Random::range(-1, 4)]++;
     ASSERT_EQ(counts.size(), 6u);
     EXPECT_EQ(counts.begin()->first, -1);
     EXPECT_EQ(counts.rbegin()->first, 4);
-    for (auto& [v, n] : counts) EXPECT_NEAR(n, 10000, 500) << v;
+    for (auto& [v, n] : counts)
+        EXPECT_NEAR(n, 10000, 500) << v;
     EXPECT_EQ(Random::range(5, 5), 5);
     for (int i = 0; i < 1000; ++i) {
         float u = Random::unit();

@@ -9,7 +9,7 @@ using namespace e2d;
 
 namespace {
 class FileUtilsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/e2d-files-XXXXXX";
         root = std::string(mkdtemp(tmpl)) + "/";

@@ -79,6 +79,7 @@ TEST(PropertyList, DamagedInputGivesEmptyValue) {
         EXPECT_TRUE(PropertyList::parseDictionary(bad).empty()) << bad;
     }
     std::string deep;
-    for (int i = 0; i < 5000; ++i) deep += "<array>";
+    for (int i = 0; i < 5000; ++i)
+        deep += "<array>";
     EXPECT_NO_FATAL_FAILURE(PropertyList::parse("<plist>" + deep + "</plist>"));
 }
