@@ -133,6 +133,9 @@ class GameDataFixture : public ::testing::Test {
         ])");
     }
 
+    // Forgets every save file, as on a fresh install.
+    void removeSaves() { fu->removeDirectory(fu->getWritablePath() + "Data/UserData"); }
+
     void advance(int64_t seconds) { e2d::Clock::advance(seconds * 1000); }
     static uint32_t now() { return static_cast<uint32_t>(e2d::Clock::wallSeconds()); }
 
