@@ -96,16 +96,23 @@ class GameDataFixture : public ::testing::Test {
     // with three stages, 1008 with one), a three-level upgrade chain and two satellites.
     void writeSmallWorld() {
         writeTable("PlanetInfo", R"([
-            {"id": 1000, "key": "home", "type": 0, "location": 0, "rocketPrice": 0, "upgradeBegin": 1001},
+            {"id": 1000, "key": "home", "type": 0, "location": 0, "rocketPrice": 0, "upgradeBegin": 1001,
+             "tapReward": [0, 10, 20, 40, 80], "starNumber": [0, 0, 0]},
             {"id": 1001, "key": "p1", "type": 1, "location": 1000, "peopleNeeded": 5, "peopleWeight": 10,
-             "hourGold": 360, "starNumber": [5, 10, 20],
+             "hourGold": 360, "starNumber": [5, 10, 20], "tapReward": [0, 1, 2, 3, 4],
              "starReward": [{"itemType": 5, "itemID": 0, "itemNumber": 100},
                             {"itemType": 11, "itemID": 0, "itemNumber": 3},
                             {"itemType": 9, "itemID": 1008, "itemNumber": 2}]},
             {"id": 1002, "key": "p2", "type": 1, "location": 2500, "peopleNeeded": 10, "peopleWeight": 20,
-             "hourGold": 720, "starNumber": [10, 20, 40]},
+             "hourGold": 720, "starNumber": [10, 20, 40], "tapReward": [0, 1, 2, 3, 4],
+             "starReward": [{"itemType": 1, "itemID": 0, "itemNumber": 50},
+                            {"itemType": 4, "itemID": 0, "itemNumber": 2},
+                            {"itemType": 10, "itemID": 1, "itemNumber": 2}]},
             {"id": 1003, "key": "p3", "type": 1, "location": 5000, "peopleNeeded": 20, "peopleWeight": 30,
-             "hourGold": 1440, "starNumber": [20, 40, 80]}
+             "hourGold": 1440, "starNumber": [20, 40, 80], "tapReward": [0, 1, 2, 3, 4],
+             "starReward": [{"itemType": 2, "itemID": 0, "itemNumber": 10},
+                            {"itemType": 3, "itemID": 0, "itemNumber": 2},
+                            {"itemType": 7, "itemID": 1008, "itemNumber": 0}]}
         ])");
         writeTable("RocketObjectInfo", R"([
             {"id": 1, "frameMain": "rocket/head.png", "heightMain": 80, "b2BodyName": "head"},
