@@ -21,9 +21,13 @@ int64_t systemMono() {
 }
 }  // namespace
 
-int64_t Clock::wallMillis() { return g_manual ? g_manualWall.load() : systemWall() + g_wallOffset.load(); }
+int64_t Clock::wallMillis() {
+    return g_manual ? g_manualWall.load() : systemWall() + g_wallOffset.load();
+}
 
-int64_t Clock::monotonicMillis() { return g_manual ? g_manualMono.load() : systemMono(); }
+int64_t Clock::monotonicMillis() {
+    return g_manual ? g_manualMono.load() : systemMono();
+}
 
 void Clock::startWallAt(int64_t epochSeconds) {
     if (g_manual) {
@@ -49,6 +53,8 @@ void Clock::setReal() {
     g_wallOffset = 0;
 }
 
-bool Clock::isManual() { return g_manual; }
+bool Clock::isManual() {
+    return g_manual;
+}
 
 }  // namespace e2d

@@ -10,7 +10,7 @@
 namespace e2d {
 
 class Clock {
-public:
+  public:
     static int64_t wallMillis();
     static int64_t wallSeconds() { return wallMillis() / 1000; }
     static int64_t monotonicMillis();

@@ -23,7 +23,9 @@ std::string withSlash(std::string dir) {
     return dir;
 }
 
-bool statFile(const std::string& path, struct stat& st) { return ::stat(path.c_str(), &st) == 0; }
+bool statFile(const std::string& path, struct stat& st) {
+    return ::stat(path.c_str(), &st) == 0;
+}
 
 bool writeAll(int fd, const uint8_t* data, size_t size) {
     while (size > 0) {
@@ -58,7 +60,8 @@ void FileUtils::setResourceRoot(const std::string& dir) {
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     _searchPaths.clear();
-    for (const auto& p : paths) _searchPaths.push_back(withSlash(p));
+    for (const auto& p : paths)
+        _searchPaths.push_back(withSlash(p));
     purgeCachedEntries();
 }
 
@@ -94,7 +97,8 @@ std::string FileUtils::getWritablePath() const {
 
 std::string FileUtils::resolve(const std::string& filename) const {
     struct stat st {};
-    if (isAbsolutePath(filename)) return statFile(filename, st) && S_ISREG(st.st_mode) ? filename : std::string();
+    if (isAbsolutePath(filename))
+        return statFile(filename, st) && S_ISREG(st.st_mode) ? filename : std::string();
     for (const auto& sp : _searchPaths) {
         std::string base = isAbsolutePath(sp) ? sp : _resourceRoot + sp;
         std::string candidate = base + filename;
@@ -126,7 +130,9 @@ void FileUtils::purgeCachedEntries() {
     _fullPathCache.clear();
 }
 
-bool FileUtils::isFileExist(const std::string& filename) const { return !fullPathForFilename(filename).empty(); }
+bool FileUtils::isFileExist(const std::string& filename) const {
+    return !fullPathForFilename(filename).empty();
+}
 
 bool FileUtils::isDirectoryExist(const std::string& path) const {
     struct stat st {};
@@ -142,7 +148,8 @@ bool FileUtils::readFile(const std::string& filename, Bytes& out) const {
     if (!f) return false;
     uint8_t buffer[65536];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        out.insert(out.end(), buffer, buffer + n);
     bool ok = !std::ferror(f);
     std::fclose(f);
     if (!ok) out.clear();
@@ -234,7 +241,8 @@ bool FileUtils::createDirectory(const std::string& path, unsigned mode) const {
 bool FileUtils::removeDirectory(const std::string& path) const {
     struct stat st {};
     std::string p = path;
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
     if (::lstat(p.c_str(), &st) != 0) return false;
     if (!S_ISDIR(st.st_mode)) return ::unlink(p.c_str()) == 0;
     DIR* dir = ::opendir(p.c_str());
@@ -255,7 +263,9 @@ bool FileUtils::removeDirectory(const std::string& path) const {
     return (::rmdir(p.c_str()) == 0) && ok;
 }
 
-bool FileUtils::removeFile(const std::string& path) const { return ::unlink(path.c_str()) == 0; }
+bool FileUtils::removeFile(const std::string& path) const {
+    return ::unlink(path.c_str()) == 0;
+}
 
 bool FileUtils::renameFile(const std::string& from, const std::string& to) const {
     return ::rename(from.c_str(), to.c_str()) == 0;

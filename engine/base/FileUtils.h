@@ -19,7 +19,7 @@ namespace e2d {
 using Bytes = std::vector<uint8_t>;
 
 class FileUtils {
-public:
+  public:
     static FileUtils* getInstance();
     static void destroyInstance();
 
@@ -67,7 +67,7 @@ public:
 
     void purgeCachedEntries();
 
-private:
+  private:
     FileUtils();
     std::string resolve(const std::string& filename) const;
 

@@ -24,7 +24,9 @@ std::string vformat(const char* format, va_list args) {
     return out;
 }
 
-void vlog(LogLevel level, const char* format, va_list args) { Log::write(level, vformat(format, args)); }
+void vlog(LogLevel level, const char* format, va_list args) {
+    Log::write(level, vformat(format, args));
+}
 }  // namespace
 
 void Log::write(LogLevel level, const std::string& line) {
@@ -46,22 +48,35 @@ Log::Sink Log::setSink(Sink sink) {
     return old;
 }
 
-void Log::setMinimumLevel(LogLevel level) { g_minimum = static_cast<int>(level); }
-long Log::count(LogLevel level) { return g_counts[static_cast<int>(level)].load(); }
+void Log::setMinimumLevel(LogLevel level) {
+    g_minimum = static_cast<int>(level);
+}
+long Log::count(LogLevel level) {
+    return g_counts[static_cast<int>(level)].load();
+}
 void Log::resetCounts() {
-    for (auto& c : g_counts) c = 0;
+    for (auto& c : g_counts)
+        c = 0;
 }
 
-#define E2D_LOG_BODY(level)           \
-    va_list args;                     \
-    va_start(args, format);           \
-    vlog(level, format, args);        \
+#define E2D_LOG_BODY(level)    \
+    va_list args;              \
+    va_start(args, format);    \
+    vlog(level, format, args); \
     va_end(args)
 
-void log(const char* format, ...) { E2D_LOG_BODY(LogLevel::Info); }
-void logWarning(const char* format, ...) { E2D_LOG_BODY(LogLevel::Warning); }
-void logError(const char* format, ...) { E2D_LOG_BODY(LogLevel::Error); }
-void logDebug(const char* format, ...) { E2D_LOG_BODY(LogLevel::Debug); }
+void log(const char* format, ...) {
+    E2D_LOG_BODY(LogLevel::Info);
+}
+void logWarning(const char* format, ...) {
+    E2D_LOG_BODY(LogLevel::Warning);
+}
+void logError(const char* format, ...) {
+    E2D_LOG_BODY(LogLevel::Error);
+}
+void logDebug(const char* format, ...) {
+    E2D_LOG_BODY(LogLevel::Debug);
+}
 
 std::string stringFormat(const char* format, ...) {
     va_list args;

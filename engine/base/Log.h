@@ -10,7 +10,7 @@ namespace e2d {
 enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, const std::string&)>;
     static void write(LogLevel level, const std::string& line);
     // Replaces the output (nullptr restores standard error). Returns the previous sink.

@@ -41,10 +41,12 @@ Value readNode(const pugi::xml_node& node, int depth) {
         }
         return Value(std::move(vec));
     }
-    if (std::strcmp(name, "string") == 0 || std::strcmp(name, "date") == 0) return Value(std::string(node.child_value()));
+    if (std::strcmp(name, "string") == 0 || std::strcmp(name, "date") == 0)
+        return Value(std::string(node.child_value()));
     if (std::strcmp(name, "data") == 0) {
         std::string s = node.child_value();
-        s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }),
+        s.erase(std::remove_if(s.begin(), s.end(),
+                               [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }),
                 s.end());
         return Value(std::move(s));
     }
@@ -63,10 +65,17 @@ Value readNode(const pugi::xml_node& node, int depth) {
 void escape(std::ostringstream& out, const std::string& s) {
     for (char c : s) {
         switch (c) {
-            case '&': out << "&amp;"; break;
-            case '<': out << "&lt;"; break;
-            case '>': out << "&gt;"; break;
-            default: out << c;
+            case '&':
+                out << "&amp;";
+                break;
+            case '<':
+                out << "&lt;";
+                break;
+            case '>':
+                out << "&gt;";
+                break;
+            default:
+                out << c;
         }
     }
 }
@@ -77,7 +86,8 @@ void writeNode(std::ostringstream& out, const Value& v, int indent) {
         case Value::Type::MAP: {
             out << pad << "<dict>\n";
             std::vector<const std::string*> keys;
-            for (const auto& kv : v.asValueMap()) keys.push_back(&kv.first);
+            for (const auto& kv : v.asValueMap())
+                keys.push_back(&kv.first);
             std::sort(keys.begin(), keys.end(), [](auto* a, auto* b) { return *a < *b; });
             for (const std::string* k : keys) {
                 out << pad << "\t<key>";
@@ -99,27 +109,37 @@ void writeNode(std::ostringstream& out, const Value& v, int indent) {
         }
         case Value::Type::VECTOR:
             out << pad << "<array>\n";
-            for (const auto& item : v.asValueVector()) writeNode(out, item, indent + 1);
+            for (const auto& item : v.asValueVector())
+                writeNode(out, item, indent + 1);
             out << pad << "</array>\n";
             break;
-        case Value::Type::BOOLEAN: out << pad << (v.asBool() ? "<true/>" : "<false/>") << "\n"; break;
+        case Value::Type::BOOLEAN:
+            out << pad << (v.asBool() ? "<true/>" : "<false/>") << "\n";
+            break;
         case Value::Type::INTEGER:
-        case Value::Type::INT64: out << pad << "<integer>" << v.asInt64() << "</integer>\n"; break;
+        case Value::Type::INT64:
+            out << pad << "<integer>" << v.asInt64() << "</integer>\n";
+            break;
         case Value::Type::FLOAT:
-        case Value::Type::DOUBLE: out << pad << "<real>" << v.asString() << "</real>\n"; break;
+        case Value::Type::DOUBLE:
+            out << pad << "<real>" << v.asString() << "</real>\n";
+            break;
         case Value::Type::STRING:
             out << pad << "<string>";
             escape(out, v.asString());
             out << "</string>\n";
             break;
-        case Value::Type::NONE: out << pad << "<string></string>\n"; break;
+        case Value::Type::NONE:
+            out << pad << "<string></string>\n";
+            break;
     }
 }
 }  // namespace
 
 Value PropertyList::parse(std::string_view xml, const std::string& nameForLog) {
     pugi::xml_document doc;
-    pugi::xml_parse_result result = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
+    pugi::xml_parse_result result =
+        doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!result) {
         logError("property list %s does not parse: %s at %ld", nameForLog.c_str(), result.description(),
                  static_cast<long>(result.offset));

@@ -11,7 +11,7 @@
 namespace e2d {
 
 class PropertyList {
-public:
+  public:
     // The root object of the document, or Null on a parse error.
     static Value parse(std::string_view xml, const std::string& nameForLog = "");
     static ValueMap parseDictionary(std::string_view xml, const std::string& nameForLog = "");

@@ -7,7 +7,7 @@
 namespace e2d {
 
 class Random {
-public:
+  public:
     static void seed(uint64_t seed);
     // A uniformly distributed 32-bit value.
     static uint32_t next();
@@ -23,7 +23,11 @@ public:
 };
 
 // Short forms used throughout.
-inline int32_t randomInt(int32_t lo, int32_t hi) { return Random::range(lo, hi); }
-inline float random01() { return Random::unit(); }
+inline int32_t randomInt(int32_t lo, int32_t hi) {
+    return Random::range(lo, hi);
+}
+inline float random01() {
+    return Random::unit();
+}
 
 }  // namespace e2d

@@ -14,7 +14,7 @@
 namespace e2d {
 
 class Ref {
-public:
+  public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
@@ -29,17 +29,17 @@ public:
     // Number of live Ref objects in the process (tests use it to find leaks).
     static long liveCount();
 
-protected:
+  protected:
     Ref();
 
-private:
+  private:
     unsigned _referenceCount = 1;
 };
 
 // A stack of pools; the bottom one is created on first use and drained by the Director each frame.
 // Constructing an AutoreleasePool pushes it; destroying it drains and pops it.
 class AutoreleasePool {
-public:
+  public:
     AutoreleasePool();
     ~AutoreleasePool();
     AutoreleasePool(const AutoreleasePool&) = delete;
@@ -54,7 +54,7 @@ public:
 
     static AutoreleasePool* current();
 
-private:
+  private:
     std::vector<Ref*> _objects;
     bool _clearing = false;
 };
@@ -74,7 +74,7 @@ T* createAutoreleased(Args&&... args) {
 // An owning pointer that retains what it holds.
 template <class T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(T* p) : _p(p) {  // NOLINT(google-explicit-constructor)
         if (_p) _p->retain();
@@ -111,7 +111,7 @@ public:
     explicit operator bool() const { return _p != nullptr; }
     bool operator==(const RefPtr& o) const { return _p == o._p; }
 
-private:
+  private:
     T* _p = nullptr;
 };
 

@@ -48,18 +48,31 @@ int64_t clampDoubleToInt64(double d) {
 }
 }  // namespace
 
-Value::Value(bool v) : _type(Type::BOOLEAN) { _scalar.b = v; }
-Value::Value(int v) : _type(Type::INTEGER) { _scalar.i = v; }
-Value::Value(int64_t v) : _type(Type::INT64) { _scalar.i64 = v; }
-Value::Value(float v) : _type(Type::FLOAT) { _scalar.f = v; }
-Value::Value(double v) : _type(Type::DOUBLE) { _scalar.d = v; }
+Value::Value(bool v) : _type(Type::BOOLEAN) {
+    _scalar.b = v;
+}
+Value::Value(int v) : _type(Type::INTEGER) {
+    _scalar.i = v;
+}
+Value::Value(int64_t v) : _type(Type::INT64) {
+    _scalar.i64 = v;
+}
+Value::Value(float v) : _type(Type::FLOAT) {
+    _scalar.f = v;
+}
+Value::Value(double v) : _type(Type::DOUBLE) {
+    _scalar.d = v;
+}
 Value::Value(const char* v) : _type(Type::STRING), _string(std::make_unique<std::string>(v ? v : "")) {}
 Value::Value(std::string v) : _type(Type::STRING), _string(std::make_unique<std::string>(std::move(v))) {}
 Value::Value(ValueVector v) : _type(Type::VECTOR), _vector(std::make_unique<ValueVector>(std::move(v))) {}
 Value::Value(ValueMap v) : _type(Type::MAP), _map(std::make_unique<ValueMap>(std::move(v))) {}
-Value::Value(ValueMapIntKey v) : _type(Type::INT_KEY_MAP), _intMap(std::make_unique<ValueMapIntKey>(std::move(v))) {}
+Value::Value(ValueMapIntKey v)
+    : _type(Type::INT_KEY_MAP), _intMap(std::make_unique<ValueMapIntKey>(std::move(v))) {}
 
-Value::Value(const Value& other) { copyFrom(other); }
+Value::Value(const Value& other) {
+    copyFrom(other);
+}
 
 Value::Value(Value&& other) noexcept
     : _type(other._type),
@@ -109,25 +122,39 @@ bool Value::isNumber() const {
 
 bool Value::asBool() const {
     switch (_type) {
-        case Type::BOOLEAN: return _scalar.b;
-        case Type::INTEGER: return _scalar.i != 0;
-        case Type::INT64: return _scalar.i64 != 0;
-        case Type::FLOAT: return _scalar.f != 0.0f;
-        case Type::DOUBLE: return _scalar.d != 0.0;
-        case Type::STRING: return !(*_string == "0" || *_string == "false" || _string->empty());
-        default: return false;
+        case Type::BOOLEAN:
+            return _scalar.b;
+        case Type::INTEGER:
+            return _scalar.i != 0;
+        case Type::INT64:
+            return _scalar.i64 != 0;
+        case Type::FLOAT:
+            return _scalar.f != 0.0f;
+        case Type::DOUBLE:
+            return _scalar.d != 0.0;
+        case Type::STRING:
+            return !(*_string == "0" || *_string == "false" || _string->empty());
+        default:
+            return false;
     }
 }
 
 int64_t Value::asInt64() const {
     switch (_type) {
-        case Type::BOOLEAN: return _scalar.b ? 1 : 0;
-        case Type::INTEGER: return _scalar.i;
-        case Type::INT64: return _scalar.i64;
-        case Type::FLOAT: return clampDoubleToInt64(_scalar.f);
-        case Type::DOUBLE: return clampDoubleToInt64(_scalar.d);
-        case Type::STRING: return parseInteger(*_string);
-        default: return 0;
+        case Type::BOOLEAN:
+            return _scalar.b ? 1 : 0;
+        case Type::INTEGER:
+            return _scalar.i;
+        case Type::INT64:
+            return _scalar.i64;
+        case Type::FLOAT:
+            return clampDoubleToInt64(_scalar.f);
+        case Type::DOUBLE:
+            return clampDoubleToInt64(_scalar.d);
+        case Type::STRING:
+            return parseInteger(*_string);
+        default:
+            return 0;
     }
 }
 
@@ -138,13 +165,20 @@ int Value::asInt() const {
 
 double Value::asDouble() const {
     switch (_type) {
-        case Type::BOOLEAN: return _scalar.b ? 1.0 : 0.0;
-        case Type::INTEGER: return _scalar.i;
-        case Type::INT64: return static_cast<double>(_scalar.i64);
-        case Type::FLOAT: return _scalar.f;
-        case Type::DOUBLE: return _scalar.d;
-        case Type::STRING: return parseDouble(*_string);
-        default: return 0.0;
+        case Type::BOOLEAN:
+            return _scalar.b ? 1.0 : 0.0;
+        case Type::INTEGER:
+            return _scalar.i;
+        case Type::INT64:
+            return static_cast<double>(_scalar.i64);
+        case Type::FLOAT:
+            return _scalar.f;
+        case Type::DOUBLE:
+            return _scalar.d;
+        case Type::STRING:
+            return parseDouble(*_string);
+        default:
+            return 0.0;
     }
 }
 
@@ -155,19 +189,32 @@ float Value::asFloat() const {
 
 std::string Value::asString() const {
     switch (_type) {
-        case Type::BOOLEAN: return _scalar.b ? "true" : "false";
-        case Type::INTEGER: return std::to_string(_scalar.i);
-        case Type::INT64: return std::to_string(_scalar.i64);
-        case Type::FLOAT: return formatDouble(_scalar.f);
-        case Type::DOUBLE: return formatDouble(_scalar.d);
-        case Type::STRING: return *_string;
-        default: return {};
+        case Type::BOOLEAN:
+            return _scalar.b ? "true" : "false";
+        case Type::INTEGER:
+            return std::to_string(_scalar.i);
+        case Type::INT64:
+            return std::to_string(_scalar.i64);
+        case Type::FLOAT:
+            return formatDouble(_scalar.f);
+        case Type::DOUBLE:
+            return formatDouble(_scalar.d);
+        case Type::STRING:
+            return *_string;
+        default:
+            return {};
     }
 }
 
-const ValueVector& Value::asValueVector() const { return _vector ? *_vector : kEmptyVector; }
-const ValueMap& Value::asValueMap() const { return _map ? *_map : kEmptyMap; }
-const ValueMapIntKey& Value::asIntKeyMap() const { return _intMap ? *_intMap : kEmptyIntMap; }
+const ValueVector& Value::asValueVector() const {
+    return _vector ? *_vector : kEmptyVector;
+}
+const ValueMap& Value::asValueMap() const {
+    return _map ? *_map : kEmptyMap;
+}
+const ValueMapIntKey& Value::asIntKeyMap() const {
+    return _intMap ? *_intMap : kEmptyIntMap;
+}
 
 ValueVector& Value::asValueVector() {
     if (_type != Type::VECTOR) *this = Value(ValueVector{});
@@ -194,27 +241,40 @@ bool Value::operator==(const Value& other) const {
         return false;
     }
     switch (_type) {
-        case Type::NONE: return true;
-        case Type::BOOLEAN: return _scalar.b == other._scalar.b;
-        case Type::INTEGER: return _scalar.i == other._scalar.i;
-        case Type::INT64: return _scalar.i64 == other._scalar.i64;
-        case Type::FLOAT: return _scalar.f == other._scalar.f;
-        case Type::DOUBLE: return _scalar.d == other._scalar.d;
-        case Type::STRING: return *_string == *other._string;
-        case Type::VECTOR: return *_vector == *other._vector;
-        case Type::MAP: return *_map == *other._map;
-        case Type::INT_KEY_MAP: return *_intMap == *other._intMap;
+        case Type::NONE:
+            return true;
+        case Type::BOOLEAN:
+            return _scalar.b == other._scalar.b;
+        case Type::INTEGER:
+            return _scalar.i == other._scalar.i;
+        case Type::INT64:
+            return _scalar.i64 == other._scalar.i64;
+        case Type::FLOAT:
+            return _scalar.f == other._scalar.f;
+        case Type::DOUBLE:
+            return _scalar.d == other._scalar.d;
+        case Type::STRING:
+            return *_string == *other._string;
+        case Type::VECTOR:
+            return *_vector == *other._vector;
+        case Type::MAP:
+            return *_map == *other._map;
+        case Type::INT_KEY_MAP:
+            return *_intMap == *other._intMap;
     }
     return false;
 }
 
 std::string Value::getDescription() const {
     switch (_type) {
-        case Type::NONE: return "null";
-        case Type::STRING: return "\"" + *_string + "\"";
+        case Type::NONE:
+            return "null";
+        case Type::STRING:
+            return "\"" + *_string + "\"";
         case Type::VECTOR: {
             std::string s = "[";
-            for (size_t i = 0; i < _vector->size(); ++i) s += (i ? ", " : "") + (*_vector)[i].getDescription();
+            for (size_t i = 0; i < _vector->size(); ++i)
+                s += (i ? ", " : "") + (*_vector)[i].getDescription();
             return s + "]";
         }
         case Type::MAP: {
@@ -235,7 +295,8 @@ std::string Value::getDescription() const {
             }
             return s + "}";
         }
-        default: return asString();
+        default:
+            return asString();
     }
 }
 

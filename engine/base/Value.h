@@ -17,7 +17,7 @@ using ValueMap = std::unordered_map<std::string, Value>;
 using ValueMapIntKey = std::unordered_map<int, Value>;
 
 class Value {
-public:
+  public:
     enum class Type { NONE, BOOLEAN, INTEGER, INT64, FLOAT, DOUBLE, STRING, VECTOR, MAP, INT_KEY_MAP };
 
     static const Value Null;
@@ -68,7 +68,7 @@ public:
     // A readable dump, for logs and tests.
     std::string getDescription() const;
 
-private:
+  private:
     void reset();
     void copyFrom(const Value& other);
 

@@ -81,7 +81,9 @@ Mat4 Mat4::lookAt(const Vec3& eye, const Vec3& target, const Vec3& up) {
         float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
         return l > 0 ? Vec3(v.x / l, v.y / l, v.z / l) : v;
     };
-    auto cross = [](Vec3 a, Vec3 b) { return Vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x); };
+    auto cross = [](Vec3 a, Vec3 b) {
+        return Vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+    };
     auto dot = [](Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
     Vec3 f = norm(Vec3(target.x - eye.x, target.y - eye.y, target.z - eye.z));
     Vec3 s = norm(cross(f, up));
@@ -113,7 +115,9 @@ Mat4 Mat4::operator*(const Mat4& o) const {
     return r;
 }
 
-bool Mat4::operator==(const Mat4& o) const { return std::memcmp(m, o.m, sizeof m) == 0; }
+bool Mat4::operator==(const Mat4& o) const {
+    return std::memcmp(m, o.m, sizeof m) == 0;
+}
 
 Vec3 Mat4::transformPoint3(const Vec3& p) const {
     float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
@@ -162,7 +166,8 @@ Mat4 Mat4::getInverse() const {
     float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
     if (det == 0.0f) return IDENTITY;
     Mat4 r;
-    for (int i = 0; i < 16; ++i) r.m[i] = inv[i] / det;
+    for (int i = 0; i < 16; ++i)
+        r.m[i] = inv[i] / det;
     return r;
 }
 

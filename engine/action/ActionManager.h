@@ -1,0 +1,56 @@
+#pragma once
+// Runs the actions of every node, once a frame, in the order they were added.
+// Actions are retained while they run, and so are their targets. Adding and removing actions,
+// including the one being stepped, is safe from inside an action's step.
+
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Ref.h"
+
+namespace e2d {
+
+class Action;
+class Node;
+
+class ActionManager : public Ref {
+  public:
+    ActionManager();
+    ~ActionManager() override;
+
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, const Node* target);
+    void removeAllActionsByTag(int tag, const Node* target);
+    void removeAllActionsFromTarget(const Node* target);
+    void removeAllActions();
+    Action* getActionByTag(int tag, const Node* target) const;
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    size_t getNumberOfRunningActionsInTargetByTag(const Node* target, int tag) const;
+    size_t getNumberOfRunningActions() const;
+
+    void pauseTarget(const Node* target);
+    void resumeTarget(const Node* target);
+
+    void update(float dt);
+
+  private:
+    struct Element {
+        Node* target = nullptr;
+        std::vector<Action*> actions;  // nullptr = removed during this frame
+        bool paused = false;
+        bool dead = false;
+    };
+    Element* find(const Node* target);
+    const Element* find(const Node* target) const;
+    void deleteElementIfEmpty(size_t index);
+    void compact();
+
+    std::vector<Element> _elements;
+    std::unordered_map<const Node*, size_t> _index;
+    bool _updating = false;
+    bool _needsCompact = false;
+};
+
+}  // namespace e2d
