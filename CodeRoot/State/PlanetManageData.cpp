@@ -39,7 +39,7 @@ bool PlanetManageData::hasInstance() {
 }
 
 std::string& PlanetManageData::peopleBoardId() {
-    static std::string id = "CgkIorvane0people";
+    static std::string id = "CgkI0rvanePeople01";
     return id;
 }
 

@@ -21,6 +21,9 @@
 #include "State/RocketManageData.h"
 #include "State/SatelliteManageData.h"
 #include "State/UserPropertyData.h"
+#include "Storage/DataCoder.h"
+#include "Storage/GameIOTools.h"
+#include "support/RecordingHost.h"
 #include "engine/base/Clock.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Random.h"
@@ -39,6 +42,7 @@ class GameDataFixture : public ::testing::Test {
         fu->setResourceRoot(root + "res");
         fu->setSearchPaths({});
         fu->setWritablePath(root + "w");
+        host = RecordingHost::install();
         resetAll();
         e2d::Clock::setManual(kStart * 1000, 0);
         e2d::Random::seed(7);
@@ -46,6 +50,7 @@ class GameDataFixture : public ::testing::Test {
 
     void TearDown() override {
         resetAll();
+        HostServices::clear();
         e2d::Clock::setReal();
         fu->removeDirectory(root);
         fu->setResourceRoot(savedRoot);
@@ -58,6 +63,9 @@ class GameDataFixture : public ::testing::Test {
         RocketManageData::destroyInstance();
         SatelliteManageData::destroyInstance();
         UserPropertyData::destroyInstance();
+        // The file helpers fix their data root when created: rebuild them on this test's folder.
+        GameIOTools::destoryInstance();
+        DataCoder::destroyInstance();
         resetPools();
     }
 
@@ -149,4 +157,5 @@ class GameDataFixture : public ::testing::Test {
     std::string root, savedRoot;
     std::vector<std::string> savedPaths;
     e2d::FileUtils* fu = nullptr;
+    std::shared_ptr<RecordingHost> host;
 };

@@ -519,8 +519,12 @@ TEST_F(EconomyTest, PeopleViewsSeeEveryPlanetButHome) {
     EXPECT_EQ(seenA, 12);
     EXPECT_EQ(seenB, 12);
     seenB = -1;
+    host->forget();
     manager()->refreashPeopleView();
     EXPECT_EQ(seenB, -1);
+    EXPECT_EQ(host->calls(),
+              std::vector<std::string>{"uploadScore(12," + PlanetManageData::getPeopleBoardId() + ")"});
+    EXPECT_EQ(PlanetManageData::getPeopleBoardId().size(), 18u);
     manager()->removePeopleCallback(a);
 }
 
