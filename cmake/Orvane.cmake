@@ -1,7 +1,9 @@
 # Shared build settings and helpers.
 
 function(orvane_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter)
+  # GCC 12's -Wstringop-overflow reports false positives on inlined std::copy at -O3.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-stringop-overflow>)
   if(ORVANE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -48,7 +50,14 @@ endfunction()
 
 function(orvane_include name)
   get_property(scope TARGET ${name} PROPERTY ORVANE_SCOPE)
-  target_include_directories(${name} ${scope} ${ARGN})
+  set(dirs ${ARGN})
+  list(GET dirs 0 first)
+  if(first STREQUAL "SYSTEM")
+    list(REMOVE_AT dirs 0)
+    target_include_directories(${name} SYSTEM ${scope} ${dirs})
+  else()
+    target_include_directories(${name} ${scope} ${dirs})
+  endif()
 endfunction()
 
 function(orvane_define name)
