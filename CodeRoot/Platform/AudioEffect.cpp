@@ -3,7 +3,7 @@
 #include <map>
 
 #include "Platform/AudioHostServices.h"
-#include "Text/ShimServices.h"
+#include "Storage/GameIOTools.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -71,7 +71,7 @@ size_t AudioEffect::cachedEffectCount() {
 std::string AudioEffect::getPreloadPath(const std::string& pathWithoutExtension) {
     static const char* const kExtensions[] = {".mp3", ".m4a", ".wav", ".ogg"};
     for (const char* extension : kExtensions) {
-        std::string path = shim::correctFilePath(pathWithoutExtension + extension);
+        std::string path = GameIOTools::getInstance()->getCorrectFilePath(pathWithoutExtension + extension);
         if (!path.empty()) return path;
     }
     return {};

@@ -7,8 +7,9 @@
 #include <cmath>
 #include <string_view>
 
+#include "Platform/SystemManager.h"
+#include "Storage/GameIOTools.h"
 #include "Text/LanguageTags.h"
-#include "Text/ShimServices.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 
@@ -44,12 +45,24 @@ float floatMember(const rapidjson::Value& object, const char* name, float fallba
     return v && v->IsNumber() ? static_cast<float>(v->GetDouble()) : fallback;
 }
 
+// A system language the game has no texts for would show every text as its id; English is the
+// better answer then.
+std::string playableLanguage(const std::string& systemLanguage) {
+    if (language_tags::isSafeLanguageTag(systemLanguage) &&
+        !GameIOTools::getInstance()->getCorrectFilePath("Text/" + systemLanguage + "/config.json").empty())
+        return systemLanguage;
+    if (systemLanguage != language_tags::kFallback)
+        e2d::log("TextController: no texts for the system language \"%s\", using \"%s\"",
+                 systemLanguage.c_str(), language_tags::kFallback);
+    return language_tags::kFallback;
+}
+
 }  // namespace
 
 TextController* TextController::getInstance() {
     if (!g_instance) {
         g_instance = new TextController();
-        g_instance->setLanguageTag(shim::systemLanguage());
+        g_instance->setLanguageTag(playableLanguage(SystemManager::getInstance()->getLanguage()));
         std::string fallback = e2d::FileUtils::getInstance()->getStringFromFile("default_text");
         g_instance->insertText("default", fallback);
     }
@@ -78,7 +91,7 @@ void TextController::setLanguageTag(const std::string& tag) {
     _languageTag = safe;
     _textDir = "Text/" + safe + "/";
     auto* files = e2d::FileUtils::getInstance();
-    std::string root = shim::dataRootPath();
+    std::string root = GameIOTools::getInstance()->getDataRootPath();
     files->createDirectory(root + "Text", 0700);
     files->createDirectory(root + _textDir, 0700);
     preloadConfigs();
@@ -185,7 +198,7 @@ const std::string& TextController::getTextByTag(const std::string& textId) {
         return _scratch;
     }
     if (!language_tags::isSafeTextId(textId)) return showIdItself(textId, "refusing a path-like id");
-    std::string path = shim::correctFilePath(_textDir + textId);
+    std::string path = GameIOTools::getInstance()->getCorrectFilePath(_textDir + textId);
     if (path.empty()) return showIdItself(textId, "no text file");
     std::string bytes = e2d::FileUtils::getInstance()->getStringFromFile(path);
     size_t first = bytes.find('\0');
@@ -204,7 +217,7 @@ bool TextController::insertText(const std::string& textId, const std::string& te
         e2d::logError("TextController: cannot store a text under the id \"%s\"", textId.c_str());
         return false;
     }
-    std::string full = shim::dataRootPath() + _textDir + textId;
+    std::string full = GameIOTools::getInstance()->getDataRootPath() + _textDir + textId;
     auto* files = e2d::FileUtils::getInstance();
     // Ids with folders ("ui/page/x") need them in the data root too.
     files->createDirectory(e2d::pathDirectory(full), 0700);
