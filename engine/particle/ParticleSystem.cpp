@@ -156,8 +156,6 @@ void ParticleSystem::update(float dt) {
             addParticle();
             _emitCounter -= rate;
         }
-        // A full emitter does not bank time for a burst later.
-        if (isFull()) _emitCounter = 0;
         _elapsed += dt;
         if (_s.duration != DURATION_INFINITY && _s.duration < _elapsed) stopSystem();
     } else if (_active && _s.duration != DURATION_INFINITY) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/PropertyList.h"
@@ -156,10 +157,18 @@ TEST_F(Emitter, EmitsAtItsRateUpToItsCapacity) {
     scene->addChild(p);
     frames(60);
     EXPECT_NEAR(p->getParticleCount(), 10, 1);
-    frames(240);
-    // Two seconds of life at ten a second would be twenty; the emitter stops at its fifteen places.
-    EXPECT_EQ(p->getParticleCount(), 15);
-    EXPECT_TRUE(p->isFull());
+    // Two seconds of life at ten a second would be twenty; the emitter stops at its fifteen places
+    // and refills them as particles die, without a burst.
+    int most = 0, least = 15;
+    for (int i = 0; i < 240; ++i) {
+        frames(1);
+        if (i >= 120) {
+            most = std::max(most, p->getParticleCount());
+            least = std::min(least, p->getParticleCount());
+        }
+    }
+    EXPECT_EQ(most, 15);
+    EXPECT_GE(least, 14);
 }
 
 TEST_F(Emitter, FiniteDurationStopsEmissionAndAutoRemoveLeavesWhenEmpty) {
