@@ -268,6 +268,21 @@ TEST_F(LabelTest, LabelsOfOneFontBatchAndGlobalZOrdersThem) {
     EXPECT_TRUE(test::near(c1, Color4B(0, 255, 0, 255), 3)) << ::testing::PrintToString(c1);
 }
 
+TEST_F(LabelTest, GlyphsAddedAfterTheFirstDrawReachTheTexture) {
+    Label* first = label("a", 40, 10, 10);
+    EXPECT_GT(render({first}).count(anyInk), 50);
+    // New glyphs land in the page that is already a texture; only the changed rows go up again.
+    Label* later = label("WM", 40, 10, 10);
+    Picture p = render({later});
+    Rect w;
+    ASSERT_TRUE(later->getLetterRect(0, w));
+    int covered = p.count(anyInk);
+    EXPECT_GT(covered, 400);
+    later->setString("Xy");
+    EXPECT_GT(render({later}).count(anyInk), 200);
+    EXPECT_EQ(first->getFontAtlas()->getPageCount(), 1u);
+}
+
 TEST_F(LabelTest, AProgramStateSetOnTheNodeIsUsed) {
     Label* l = label("H", 40);
     RefPtr<ProgramState> grey = ProgramState::create(
