@@ -1,10 +1,10 @@
 # Shared build settings and helpers.
 
 function(orvane_warnings target)
-  # GCC 12's -Wstringop-overflow reports false positives on inlined std::copy at -O3. Clang spells the
-  # shadowed-local check differently.
+  # GCC 12's -Wstringop-overflow and -Wrestrict report false positives on inlined std::copy and
+  # std::string at -O3. Clang spells the shadowed-local check differently.
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter
-    $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local -Wno-stringop-overflow>
+    $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local -Wno-stringop-overflow -Wno-restrict>
     $<$<CXX_COMPILER_ID:Clang>:-Wshadow-uncaptured-local>)
   if(ORVANE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)

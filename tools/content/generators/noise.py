@@ -46,7 +46,8 @@ def radial(h: int, w: int, cx: float, cy: float, rx: float, ry: float) -> np.nda
 
 
 def save_png(path: str, rgba: np.ndarray) -> None:
+    """Writes fast rather than small: the compiler re-encodes whatever it packages."""
     from PIL import Image
 
     mode = "RGBA" if rgba.shape[2] == 4 else "RGB"
-    Image.fromarray(np.ascontiguousarray(rgba), mode).save(path)
+    Image.fromarray(np.ascontiguousarray(rgba), mode).save(path, compress_level=1)
