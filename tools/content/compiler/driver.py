@@ -165,7 +165,7 @@ class Build:
             names[name] = rel
             inputs.append((rel, sources[rel]))
             s = settings.resolve(rel, build_files)
-            frame_settings[rel] = {"scale": s["scale"]} if "scale" in s else {}
+            frame_settings[rel] = {k: s[k] for k in ("scale", "trim") if k in s}
         stem = root[: -len(".sheet")]
         ext = "pvr.ccz" if ss["format"] == "pvr.ccz" else "png"
         outputs = [f"{stem}.{ext}", f"{stem}.plist", f"{CONTACT}{stem}.png"]

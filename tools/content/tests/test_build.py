@@ -105,6 +105,16 @@ class ContentTest(TreeCase):
         self.assertEqual(frames["big.png"]["sourceSize"], "{60,20}")
         self.assertEqual(frames["small.png"]["sourceSize"], "{30,10}")
 
+    def test_frames_may_be_kept_untrimmed(self):
+        # nine-slice frames must stay whole: the nine-slice sprite takes the stored rectangle as the picture
+        self.put("S.sheet/_build.json", '{"files": {"nine/*": {"trim": false}}}')
+        self.put("S.sheet/nine/panel.svg", svg_rect(30, 30, 5, 5, 20, 20))
+        self.put("S.sheet/icon.svg", svg_rect(30, 30, 5, 5, 20, 20))
+        self.built(workers=1)
+        frames = plistlib.loads(read(os.path.join(self.out, "S.plist")))["frames"]
+        self.assertEqual(frames["nine/panel.png"]["sourceColorRect"], "{{0,0},{30,30}}")
+        self.assertEqual(frames["icon.png"]["sourceColorRect"], "{{5,5},{20,20}}")
+
     def test_png_pages_keep_straight_alpha(self):
         img = np.zeros((4, 4, 4), np.uint8)
         img[1:3, 1:3] = (200, 100, 50, 128)
