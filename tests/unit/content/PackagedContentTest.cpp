@@ -56,17 +56,18 @@ struct SheetSpec {
     std::vector<FrameSpec> frames;
 };
 
+// Every sheet of the resource root; the frames listed are the ones the development scenes draw (the
+// game's frames and their sizes are the completeness check's business, tools/content/completeness.py).
 std::vector<SheetSpec> sheets() {
     return {
-        {"TexturePacker/LaunchScreen",
-         "LaunchScreen.png",
-         {{"launch/back.png", 720, 0},
-          {"launch/progress_0.png", 278, 60},
-          {"launch/progress_1.png", 278, 60},
-          {"launch/please_wait.png", 0, 0}}},
+        {"TexturePacker/LaunchScreen", "LaunchScreen.png", {}},
         {"TexturePacker/GameUI",
          "GameUI.pvr.ccz",
          {{"scene/star/0.png", 150, 150}, {"scene/star/1.png", 150, 150}}},
+        {"TexturePacker/GameRes-0", "GameRes-0.pvr.ccz", {}},
+        {"TexturePacker/GameRes-1", "GameRes-1.pvr.ccz", {}},
+        {"TexturePacker/GameRes-2", "GameRes-2.pvr.ccz", {}},
+        {"TexturePacker/RocketBoom", "RocketBoom.pvr.ccz", {}},
         {"Demo/demo",
          "demo.png",
          {{"demo/star.png", 0, 0},
@@ -100,11 +101,12 @@ TEST(PackagedContentTest, SheetsParseAndHoldTheirFramesInsideThePage) {
         EXPECT_FALSE(readFile(dir + sheet.texture).empty());
 
         const ValueMap& frames = doc.at("frames").asValueMap();
-        EXPECT_EQ(frames.size(), sheet.frames.size());
-        for (const FrameSpec& spec : sheet.frames) {
-            SCOPED_TRACE(spec.name);
-            ASSERT_TRUE(frames.count(spec.name));
-            const ValueMap& f = frames.at(spec.name).asValueMap();
+        EXPECT_FALSE(frames.empty());
+        for (const FrameSpec& spec : sheet.frames)
+            EXPECT_TRUE(frames.count(spec.name)) << spec.name;
+        for (const auto& [name, value] : frames) {
+            SCOPED_TRACE(name);
+            const ValueMap& f = value.asValueMap();
             const std::vector<double> rect = numbers(f.at("frame").asString());
             const std::vector<double> src = numbers(f.at("sourceColorRect").asString());
             const std::vector<double> size = numbers(f.at("sourceSize").asString());
@@ -126,11 +128,16 @@ TEST(PackagedContentTest, SheetsParseAndHoldTheirFramesInsideThePage) {
             EXPECT_LE(src[1] + src[3], size[1]);
             EXPECT_DOUBLE_EQ(offset[0], src[0] + src[2] / 2 - size[0] / 2);
             EXPECT_DOUBLE_EQ(offset[1], size[1] / 2 - (src[1] + src[3] / 2));
+        }
+        for (const FrameSpec& spec : sheet.frames) {
+            if (!frames.count(spec.name)) continue;
+            const std::vector<double> size =
+                numbers(frames.at(spec.name).asValueMap().at("sourceSize").asString());
             if (spec.width) {
-                EXPECT_EQ(size[0], spec.width);
+                EXPECT_EQ(size[0], spec.width) << spec.name;
             }
             if (spec.height) {
-                EXPECT_EQ(size[1], spec.height);
+                EXPECT_EQ(size[1], spec.height) << spec.name;
             }
         }
     }
