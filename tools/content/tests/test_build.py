@@ -6,7 +6,7 @@ import unittest
 import numpy as np
 
 from compiler import images, pvr
-from tests.helpers import TreeCase, read, svg_rect, write_png
+from tests.helpers import TreeCase, read, svg_rect, write, write_png
 
 GEN_STARS = '''
 import os
@@ -210,3 +210,25 @@ class FontTest(TreeCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class GeneratorModulesTest(TreeCase):
+    def test_a_generator_depends_on_the_modules_it_imports_and_no_others(self):
+        from compiler import driver, jobs
+        root = os.path.join(self.root, "compiler-root")
+        mods = {"sky.py": "from generators import paint, maths as m\n", "paint.py": "import generators.ink\n",
+                "ink.py": "", "maths.py": "", "unused.py": "from generators import paint\n"}
+        for name, text in mods.items():
+            write(os.path.join(root, "generators", name), text)
+        self.put("A/sky.gen.json", '{"generator": "sky"}')
+        self.put("B/own.gen.py", "from generators.maths import x\ndef generate(out_dir, params): pass\n")
+        saved = jobs.COMPILER_ROOT
+        jobs.COMPILER_ROOT = root
+        try:
+            a = driver.generator_modules("A/sky.gen.json", os.path.join(self.src, "A/sky.gen.json"))
+            b = driver.generator_modules("B/own.gen.py", os.path.join(self.src, "B/own.gen.py"))
+        finally:
+            jobs.COMPILER_ROOT = saved
+        self.assertEqual([r for r, _p in a], ["generators/ink.py", "generators/maths.py", "generators/paint.py",
+                                              "generators/sky.py"])
+        self.assertEqual([r for r, _p in b], ["generators/maths.py"])
