@@ -404,10 +404,22 @@ class Build:
             return self.fail([str(e)])
         finally:
             self.state.save()
+        self.overviews(bool(todo) or self.stats["removed"] > 0)
         s = self.stats
         log(f"{len(plan)} jobs: {s['built']} built, {s['unchanged']} unchanged, {s['removed']} removed, "
             f"{s['generated']} generator(s) and {rastered} SVG(s) run, in {time.perf_counter() - t0:.2f} s")
         return 0
+
+    def overviews(self, changed: bool):
+        """The animations' and skeletons' contact sheets, when anything changed or they are missing."""
+        if not self.contact:
+            return
+        from . import overview
+        os.makedirs(self.contact, exist_ok=True)
+        for name, make in (("Animations.png", overview.animations_sheet), ("Skeletons.png", overview.skeletons_sheet)):
+            path = os.path.join(self.contact, name)
+            if changed or not os.path.exists(path):
+                make(self.out, path)
 
     def fail(self, errors) -> int:
         for e in errors:
