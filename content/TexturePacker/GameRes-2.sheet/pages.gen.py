@@ -105,7 +105,7 @@ def coin_pile(level):
     g = np.random.default_rng(8)
     body = ""
     for k in range(22):
-        x = 75 + g.normal(0, 26)
+        x = float(np.clip(75 + g.normal(0, 24), 24, 126))
         y = 100 - abs(g.normal(0, 18)) - (30 - abs(x - 75) * 0.4)
         body += sub(I.coin(34), x - 17, y - 17)
     body += sub(I.diamond(44), 10, 62) + sub(I.diamond(36), 104, 66)
@@ -155,7 +155,7 @@ def banners():
     inner = shaded(circle(240, 230, 130), "mint", 260, extra=fill(art.ellipse(200, 150, 60, 20), "#ffffff", 0.3))
     for k, (x, y) in enumerate(((120, 40), (170, 70), (300, 40), (350, 78), (230, 30), (400, 40), (80, 90))):
         inner += sub(I.coin(40), x, y)
-    inner += sub(I.badge_2x(110), 340, 56)
+    inner += sub(I.badge_2x(100), 350, 40)
     out["gold"] = banner_frame(inner)
     # auto rescue: a lifebuoy catching astronauts, time running
     inner = sub(I.rescue(130, 0), 175, 22)
@@ -171,9 +171,10 @@ def banners():
     inner += sub(I.lifebuoy(80), 40, 96, 0.7)
     out["rescue"] = banner_frame(inner, ("#3a2a70", "#5a2a6a"))
     # comment: five stars and a happy planet
-    inner = shaded(circle(240, 200, 92), "sky", 180)
-    inner += f'<path d="M206,186 Q240,222 274,186" fill="none" stroke="{INK}" stroke-width="7" stroke-linecap="round"/>'
-    inner += fill(circle(212, 160, 8), INK) + fill(circle(268, 160, 8), INK)
+    inner = shaded(circle(240, 190, 100), "sky", 200)
+    inner += f'<path d="M212,140 Q240,166 268,140" fill="none" stroke="{INK}" stroke-width="7" stroke-linecap="round"/>'
+    inner += fill(circle(216, 118, 8), INK) + fill(circle(264, 118, 8), INK)
+    inner += fill(art.ellipse(196, 138, 10, 6), art.base("pink"), 0.7) + fill(art.ellipse(284, 138, 10, 6), art.base("pink"), 0.7)
     for k in range(5):
         x = 110 + k * 65
         y = 50 if k in (0, 4) else 36 if k in (1, 3) else 30

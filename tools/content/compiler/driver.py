@@ -167,6 +167,8 @@ class Build:
                 continue
             if base == "_build.json" or is_generator(rel) or rel == FONTS_LIST or base.endswith(".md"):
                 continue
+            if settings.resolve(rel, build_files).get("package") is False:
+                continue
             ext = posixpath.splitext(rel)[1].lower()
             if ext in PICTURES:
                 s = {k: v for k, v in settings.resolve(rel, build_files).items() if k != "params"}

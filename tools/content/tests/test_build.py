@@ -105,6 +105,13 @@ class ContentTest(TreeCase):
         self.assertEqual(frames["big.png"]["sourceSize"], "{60,20}")
         self.assertEqual(frames["small.png"]["sourceSize"], "{30,10}")
 
+    def test_files_for_the_tools_stay_out_of_the_package(self):
+        self.put("_build.json", '{"files": {"inventory.json": {"package": false}}}')
+        self.put("inventory.json", "{}")
+        self.put("Data/inventory.json", "{}")
+        self.built()
+        self.assertEqual(self.outputs(), ["Data/inventory.json"])
+
     def test_frames_may_be_kept_untrimmed(self):
         # nine-slice frames must stay whole: the nine-slice sprite takes the stored rectangle as the picture
         self.put("S.sheet/_build.json", '{"files": {"nine/*": {"trim": false}}}')
