@@ -69,7 +69,7 @@ def render(title: str, items) -> bytes:
         x += cw + GAP
     if row:
         rows.append(row)
-    width = max([GAP + sum(cw + GAP for _, _, cw in r) for r in rows] + [400])
+    width = max([GAP + sum(cw + GAP for _, _, cw in r) for r in rows] + [int(title_font.getlength(title)) + 2 * GAP])
     height = 40 + sum(max(im.height for _, im, _ in r) + LABEL_H + GAP for r in rows) + GAP
     sheet = Image.new("RGB", (width, height), (18, 20, 30))
     draw = ImageDraw.Draw(sheet)

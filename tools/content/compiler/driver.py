@@ -126,8 +126,9 @@ class Build:
                 s = {k: v for k, v in settings.resolve(rel, build_files).items() if k != "params"}
                 fmt = s.get("format", "png")
                 stem = rel[: -len(ext)]
+                # Generated PNGs are always re-encoded: generators write them quickly, not small.
                 plain = ext == ".png" and fmt == "png" and s.get("pixel", "RGBA8888") == "RGBA8888" \
-                    and s.get("scale", 1) == 1
+                    and s.get("scale", 1) == 1 and not path.startswith(self.ctx["gen"] + os.sep)
                 if plain:
                     plan.append(Job(rel, "copy", [(rel, path)], {}, [rel]))
                 else:
@@ -235,20 +236,22 @@ class Build:
                 log(f"built {job_id}: {info} ({secs:.2f} s)")
         return errors
 
-    def rasterise(self, todo, version):
-        """Rasterises every SVG the jobs need into the cache (once per content and scale, in parallel)."""
+    def rasterise(self, plan, todo):
+        """Points every job at the cached rasters of its SVGs and makes the ones the jobs to run still
+        need (once per content and scale, in parallel)."""
         folder = os.path.join(self.cache, "raster")
         os.makedirs(folder, exist_ok=True)
         wanted = {}
-        for job in todo:
+        running = {j.id for j in todo}
+        for job in plan:
             for rel, path in job.inputs:
                 if not rel.endswith(".svg"):
                     continue
                 scale = self.svg_scale(job, rel)
-                key = hashlib.sha256(f"{self.state.file_hash(path)}|{scale!r}|{version}".encode()).hexdigest()
+                key = hashlib.sha256(f"{self.state.file_hash(path)}|{scale!r}|{images.rsvg_version()}".encode()).hexdigest()
                 raster = os.path.join(folder, key + ".png")
                 job.rasters[path] = raster
-                if not os.path.exists(raster):
+                if job.id in running and not os.path.exists(raster):
                     wanted[raster] = (rel, path, scale)
         errors = []
 
@@ -336,7 +339,7 @@ class Build:
                 job.key = jobs.key_of(job, version, hashes)
             todo = [j for j in plan if self.dirty(j, self.state.jobs)]
             self.stats["unchanged"] = len(plan) - len(todo)
-            errors, rastered = self.rasterise(plan, version)
+            errors, rastered = self.rasterise(plan, todo)
             if errors:
                 return self.fail(errors)
             before = {o for rec in self.state.jobs.values() for o in rec["outputs"]}

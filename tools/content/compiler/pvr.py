@@ -62,7 +62,7 @@ def pvr3(rgba_straight: np.ndarray, pixel: str = "RGBA8888", dither="auto") -> b
     return header + encode_pixels(pre, pixel)
 
 
-def ccz(payload: bytes, level: int = 9) -> bytes:
+def ccz(payload: bytes, level: int = 6) -> bytes:
     return CCZ_HEADER.pack(b"CCZ!", CCZ_ZLIB, CCZ_VERSION, 0, len(payload)) + zlib.compress(payload, level)
 
 
