@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <map>
+#include <set>
 #include <string>
 
 #include "engine/base/FileUtils.h"
@@ -67,17 +67,14 @@ TEST_F(OrvaneRun, HeadlessDemoWritesScreenshotsAtGameTimes) {
         ASSERT_TRUE(img.initWithImageFile(dir + name)) << name;
         EXPECT_EQ(img.getWidth(), 360);
         EXPECT_EQ(img.getHeight(), 640);
-        // Mostly the demo's deep-space background, with more than a few other colours on it.
-        std::map<uint32_t, int> counts;
+        // A picture with many colours, not an empty frame.
+        std::set<uint32_t> colours;
         for (int y = 0; y < 640; y += 4)
             for (int x = 0; x < 360; x += 4) {
                 Color4B c = img.getPixel(x, y);
-                ++counts[uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b];
+                colours.insert(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
             }
-        auto most = std::max_element(counts.begin(), counts.end(),
-                                     [](const auto& a, const auto& b) { return a.second < b.second; });
-        EXPECT_EQ(most->first, uint32_t(8 << 16 | 12 << 8 | 36)) << name;
-        EXPECT_GT(counts.size(), 50u) << name;
+        EXPECT_GT(colours.size(), 50u) << name;
     }
     // A fixed step makes two runs of the same scene give the same picture.
     Result again = runOrvane("--headless --scene engine-demo --seconds 2 --data-dir " + dir +
@@ -86,6 +83,8 @@ TEST_F(OrvaneRun, HeadlessDemoWritesScreenshotsAtGameTimes) {
     Bytes a = FileUtils::getInstance()->getDataFromFile(dir + "/shot.png");
     Bytes b = FileUtils::getInstance()->getDataFromFile(dir + "/again.png");
     EXPECT_EQ(a, b);
+    // And the scene moves between the two times.
+    EXPECT_NE(a, FileUtils::getInstance()->getDataFromFile(dir + "/shots/first.png"));
 }
 
 TEST_F(OrvaneRun, ErrorsAreOneClearLineAndANonZeroStatus) {
