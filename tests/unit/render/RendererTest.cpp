@@ -35,6 +35,8 @@ class RendererTest : public ::testing::Test {
             textures.emplace_back(test::makeSolidTexture(c));
     }
     void TearDown() override {
+        // Objects made with create() go when the frame would end.
+        AutoreleasePool::current()->clear();
         if (target) target->release();
         for (auto* t : textures)
             t->release();
