@@ -1,8 +1,10 @@
 #include "Physics/PhysicsParticleView.h"
 
+#include <algorithm>
 #include "Animate/FrameAnimation.h"
 #include "Animate/FrameResource.h"
 #include "Physics/PhysicsObject.h"
+
 #include "engine/base/Random.h"
 
 PhysicsParticleView* PhysicsParticleView::create(e2d::Texture2D* texture,
@@ -34,9 +36,12 @@ bool PhysicsParticleView::init(e2d::Texture2D* texture, const std::vector<FrameR
     for (int i = 0; i < _count; ++i) {
         FrameAnimation* fragment =
             FrameAnimation::create(frameAnimations[static_cast<size_t>(e2d::Random::range(0, last))]);
-        if (!fragment) fragment = FrameAnimation::create(static_cast<FrameResource*>(nullptr));
-        fragment->playAnimationLoopRandom();
-        addChild(fragment);
+        if (fragment) {
+            fragment->playAnimationLoopRandom();
+            addChild(fragment);
+            // The batch refuses frames of another texture; such a particle shows nothing.
+            if (fragment->getParent() != this) fragment = nullptr;
+        }
         _fragments.push_back(fragment);
     }
     return true;
@@ -44,6 +49,7 @@ bool PhysicsParticleView::init(e2d::Texture2D* texture, const std::vector<FrameR
 
 void PhysicsParticleView::randomRotations() {
     for (FrameAnimation* fragment : _fragments) {
+        if (!fragment) continue;
         fragment->setRotation(static_cast<float>(e2d::Random::range(0, 359)));
         fragment->setFlippedX(e2d::Random::range(0, 1) == 0);
         fragment->setScale(static_cast<float>(e2d::Random::range(333, 999)) * 0.001f);
@@ -64,6 +70,7 @@ void PhysicsParticleView::visit(e2d::Renderer* renderer, const e2d::Mat4& parent
         int live = std::min(_count, _group->getParticleCount());
         for (int i = 0; i < static_cast<int>(_fragments.size()); ++i) {
             FrameAnimation* fragment = _fragments[static_cast<size_t>(i)];
+            if (!fragment) continue;
             if (i < live) {
                 const b2Vec2& p = positions[first + i];
                 fragment->setPosition(p.x * PhysicsObject::kUnitsPerMetre,

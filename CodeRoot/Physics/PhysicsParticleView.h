@@ -36,6 +36,7 @@ class PhysicsParticleView : public e2d::SpriteBatchNode {
 
     b2ParticleSystem* getParticleSystem() const { return _particleSystem; }
     b2ParticleGroup* getGroup() const { return _group; }
+    // One per particle, in particle order; none where the batch refused the animation's frames.
     const std::vector<FrameAnimation*>& getFragments() const { return _fragments; }
     int getCount() const { return _count; }
 
