@@ -149,6 +149,7 @@ TEST_F(FrameAnimations, BackShowsTheLastFrameFirstAndEndsOnFrameZero) {
 }
 
 TEST_F(FrameAnimations, SetFrameStopsOnceAndLoopButResetResKeepsPlaying) {
+    FrameResource* sparks = FrameResource::getAnimationByName("test/mixed");  // loads the spark sheet
     FrameAnimation* node = running(blink());
     node->playAnimationLoop(0);
     frames(10);
@@ -164,7 +165,6 @@ TEST_F(FrameAnimations, SetFrameStopsOnceAndLoopButResetResKeepsPlaying) {
     node->playAnimationLoop(0);
     frames(10);
     float elapsed = node->getElapsed();
-    FrameResource* sparks = FrameResource::getAnimationByName("test/mixed");
     node->resetRes(sparks);
     EXPECT_EQ(node->getResource(), sparks);
     EXPECT_FLOAT_EQ(node->getElapsed(), elapsed);
