@@ -36,7 +36,7 @@ void ActionInterval::startWithTarget(Node* target) {
 void ActionInterval::step(float dt) {
     if (_firstTick) {
         _firstTick = false;
-        _elapsed = 0.0f;
+        _elapsed = 0.0;
         if (_duration > 0.0f) {
             update(0.0f);
             return;
@@ -44,9 +44,9 @@ void ActionInterval::step(float dt) {
     } else {
         _elapsed += dt;
     }
-    float t = _duration > 0.0f ? std::clamp(_elapsed / _duration, 0.0f, 1.0f) : 1.0f;
-    // Float sums of frame steps fall short of the duration by a rounding error; treat that as done.
-    if (_duration > 0.0f && _elapsed >= _duration * (1.0f - 1e-6f)) t = 1.0f;
+    float t = _duration > 0.0f ? static_cast<float>(std::clamp(_elapsed / _duration, 0.0, 1.0)) : 1.0f;
+    // Sums of frame steps fall short of the duration by a rounding error; treat that as done.
+    if (_duration > 0.0f && _elapsed >= _duration * (1.0 - 1e-6)) t = 1.0f;
     update(t);
     _done = t >= 1.0f;
 }

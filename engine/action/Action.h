@@ -62,12 +62,14 @@ class ActionInterval : public FiniteTimeAction {
     bool isDone() const override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
-    float getElapsed() const { return _elapsed; }
+    float getElapsed() const { return static_cast<float>(_elapsed); }
     // Advances as if `elapsed` seconds had passed since the start (used by containers).
     void setElapsed(float elapsed) { _elapsed = elapsed; }
 
   protected:
-    float _elapsed = 0.0f;
+    // A float sum of frame steps drifts by more than the end tolerance after about 12 s at 60 frames
+    // a second, which would end long actions a frame late; the sum is kept in double.
+    double _elapsed = 0.0;
     bool _firstTick = true;
     bool _done = false;
 };

@@ -31,7 +31,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     Element* e = find(target);
     if (!e) {
-        _elements.push_back(Element{target, {}, paused, false});
+        _elements.push_back(Element{target, {}, 0, paused, false});
         _index[target] = _elements.size() - 1;
         target->retain();
         e = &_elements.back();
@@ -150,10 +150,14 @@ void ActionManager::resumeTarget(const Node* target) {
 void ActionManager::update(float dt) {
     _updating = true;
     const size_t count = _elements.size();
+    // Actions added during this frame wait for the next one, whichever target they go to. Counting a
+    // target's actions only when its turn comes would run an action that an earlier target's step
+    // added to a later target in this same frame, a frame ahead of one added to an earlier target.
+    for (size_t i = 0; i < count; ++i)
+        _elements[i].runnable = _elements[i].actions.size();
     for (size_t i = 0; i < count; ++i) {
         if (_elements[i].dead || _elements[i].paused) continue;
-        // Actions added during this frame wait for the next one.
-        const size_t actionCount = _elements[i].actions.size();
+        const size_t actionCount = _elements[i].runnable;
         for (size_t k = 0; k < actionCount; ++k) {
             if (_elements[i].dead || _elements[i].paused) break;
             Action* action = _elements[i].actions[k];

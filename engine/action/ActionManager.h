@@ -39,6 +39,8 @@ class ActionManager : public Ref {
     struct Element {
         Node* target = nullptr;
         std::vector<Action*> actions;  // nullptr = removed during this frame
+        // How many of `actions` were there when this frame's update began; the rest wait a frame.
+        size_t runnable = 0;
         bool paused = false;
         bool dead = false;
     };

@@ -16,4 +16,9 @@ bool checkGLError(const char* where) {
     return clean;
 }
 
+void clearGLErrors() {
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
 }  // namespace e2d

@@ -8,5 +8,7 @@ namespace e2d {
 
 // Logs and clears pending GL errors; returns true when there were none. `where` names the caller.
 bool checkGLError(const char* where);
+// Drops errors left by earlier calls, so that a following check reports only its own.
+void clearGLErrors();
 
 }  // namespace e2d

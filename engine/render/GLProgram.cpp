@@ -57,6 +57,7 @@ bool GLProgram::compile(uint32_t type, const std::string& source, uint32_t& shad
 
 bool GLProgram::initWithByteArrays(const std::string& vertexSource, const std::string& fragmentSource) {
     _errorLog.clear();
+    clearGLErrors();
     GLuint vs = 0, fs = 0;
     if (!compile(GL_VERTEX_SHADER, vertexSource, vs) ||
         !compile(GL_FRAGMENT_SHADER, prepareFragmentSource(fragmentSource), fs)) {

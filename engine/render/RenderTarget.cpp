@@ -58,6 +58,7 @@ bool RenderTarget::init(int width, int height, PixelFormat format, bool depthSte
         logWarning("RenderTarget: %s is not a render target format; using RGBA8888", pixelFormatName(format));
         format = PixelFormat::RGBA8888;
     }
+    clearGLErrors();
     const GLint previous = boundFramebuffer();
     for (int attempt = 0; attempt < 2; ++attempt) {
         _texture = new Texture2D();
@@ -196,6 +197,7 @@ bool RenderTarget::saveToFile(const std::string& fullPath, bool toRGB) const {
 
 Image* readFramebuffer(uint32_t framebuffer, int x, int y, int width, int height, bool premultiplied) {
     if (width <= 0 || height <= 0) return nullptr;
+    clearGLErrors();
     const GLint previous = boundFramebuffer();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);

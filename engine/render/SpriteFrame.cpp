@@ -44,25 +44,19 @@ void SpriteFrame::setTexture(Texture2D* texture) {
 }
 
 void SpriteFrame::getTexCoords(Tex2F& tl, Tex2F& bl, Tex2F& tr, Tex2F& br) const {
-    const float w = _texture ? float(_texture->getPixelsWide()) : 1.0f;
-    const float h = _texture ? float(_texture->getPixelsHigh()) : 1.0f;
-    const float x = _rect.origin.x, y = _rect.origin.y;
-    if (_rotated) {
-        // Stored turned clockwise: the shown top-left corner sits at the stored top-right.
-        const float left = x / w, right = (x + _rect.size.height) / w;
-        const float top = y / h, bottom = (y + _rect.size.width) / h;
-        tl = {right, top};
-        tr = {right, bottom};
-        bl = {left, top};
-        br = {left, bottom};
-    } else {
-        const float left = x / w, right = (x + _rect.size.width) / w;
-        const float top = y / h, bottom = (y + _rect.size.height) / h;
-        tl = {left, top};
-        tr = {right, top};
-        bl = {left, bottom};
-        br = {right, bottom};
-    }
+    const float w = _rect.size.width, h = _rect.size.height;
+    tl = textureCoordOf(_texture, _rect, _rotated, 0, 0);
+    tr = textureCoordOf(_texture, _rect, _rotated, w, 0);
+    bl = textureCoordOf(_texture, _rect, _rotated, 0, h);
+    br = textureCoordOf(_texture, _rect, _rotated, w, h);
+}
+
+Tex2F textureCoordOf(const Texture2D* texture, const Rect& rect, bool rotated, float px, float py) {
+    const float w = texture ? float(texture->getPixelsWide()) : 1.0f;
+    const float h = texture ? float(texture->getPixelsHigh()) : 1.0f;
+    // Stored turned clockwise: the shown point (px, py) sits at (x + height - py, y + px).
+    if (rotated) return {(rect.origin.x + rect.size.height - py) / w, (rect.origin.y + px) / h};
+    return {(rect.origin.x + px) / w, (rect.origin.y + py) / h};
 }
 
 SpriteFrame* SpriteFrame::clone() const {

@@ -57,4 +57,8 @@ class SpriteFrame : public Ref {
     Size _originalSize;
 };
 
+// The texture coordinate of a point of a picture, given in the picture's own pixels as shown (origin top
+// left), for a picture at `rect` of the texture, stored turned when `rotated`.
+Tex2F textureCoordOf(const Texture2D* texture, const Rect& rect, bool rotated, float px, float py);
+
 }  // namespace e2d

@@ -37,6 +37,8 @@ class SpriteFrameCache {
 
     // nullptr (and a warning) when no frame has that name.
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    // Whether a frame (or alias) has that name, without the warning of a failed lookup.
+    bool hasSpriteFrame(const std::string& name) const { return _frames.count(name) || _aliases.count(name); }
     size_t getSpriteFrameCount() const { return _frames.size(); }
 
     void removeSpriteFrames();

@@ -108,6 +108,7 @@ bool Texture2D::initWithData(const void* data, size_t length, PixelFormat format
         logError("Texture2D: %dx%d is larger than the GL limit %d", width, height, maxSize);
         return false;
     }
+    clearGLErrors();
     releaseGL();
     GLuint name = 0;
     glGenTextures(1, &name);

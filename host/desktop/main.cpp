@@ -1,6 +1,5 @@
-#include <cstdio>
+#include "desktop/Runner.h"
 
 int main(int argc, char** argv) {
-    std::printf("orvane\n");
-    return 0;
+    return orvane::runMain(argc, argv);
 }

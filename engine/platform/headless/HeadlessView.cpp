@@ -81,6 +81,7 @@ void HeadlessView::setFrameSize(float width, float height) {
 }
 
 void HeadlessView::swapBuffers() {
+    runPreSwapHook();
     // Nothing is shown; flushing keeps the software renderer's queue from growing without bound.
     glFlush();
 }
@@ -92,10 +93,6 @@ void HeadlessView::end() {
 void HeadlessView::makeCurrent() {
     _context.makeCurrent();
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
-}
-
-Image* HeadlessView::readFrame() const {
-    return readFramebuffer(_fbo, 0, 0, int(getFrameSize().width), int(getFrameSize().height), false);
 }
 
 }  // namespace e2d

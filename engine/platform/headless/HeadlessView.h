@@ -5,14 +5,12 @@
 // It has no input of its own (scripted input reaches it through the base's handle* calls) and never asks
 // to close until end() is called.
 
+#include "engine/platform/PlatformView.h"
 #include "engine/platform/headless/HeadlessContext.h"
-#include "engine/scene/View.h"
 
 namespace e2d {
 
-class Image;
-
-class HeadlessView : public View {
+class HeadlessView : public PlatformView {
   public:
     // Autoreleased, or nullptr (with one log line) when no headless GL context can be had.
     static HeadlessView* create(int width, int height);
@@ -28,8 +26,7 @@ class HeadlessView : public View {
     unsigned getDefaultFramebuffer() const override { return _fbo; }
     void setFrameSize(float width, float height) override;
 
-    // The frame as drawn so far, upright (one reference for the caller).
-    Image* readFrame() const;
+    const char* getBackendName() const override { return "headless"; }
 
   protected:
     HeadlessView() = default;
