@@ -13,7 +13,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
-#include "support/GLTestEnv.h"
+#include "support/HeadlessViewEnv.h"
 #include "support/RenderTestUtil.h"
 
 namespace effects_test {

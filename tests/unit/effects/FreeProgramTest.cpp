@@ -42,7 +42,7 @@ Program makeProgram(const char* fragment) {
 class FreeProgramTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        E2D_REQUIRE_GL();
+        E2D_REQUIRE_VIEW();
         ASSERT_TRUE(canvas.init(64, 64));
         solid = makeTexture(1, 1, {Color4B(200, 100, 50, 255)});
         solid->release();
@@ -248,7 +248,7 @@ TEST_F(FreeProgramTest, ProgressCirclesFillClockwiseFromTwelveOClock) {
 }
 
 TEST(FadeListProgram, EdgesFadeToTransparentOverOneSixth) {
-    E2D_REQUIRE_GL();
+    E2D_REQUIRE_VIEW();
     // Tall enough that the rows at exactly 1/12 and 1/2 are pixel centres within a fraction of a row.
     QuadCanvas canvas;
     ASSERT_TRUE(canvas.init(4, 1200));
@@ -276,7 +276,7 @@ TEST(FadeListProgram, EdgesFadeToTransparentOverOneSixth) {
 }
 
 TEST(WavePrograms, SampleTheSceneAlongTheNegatedNormalTimesOffset) {
-    E2D_REQUIRE_GL();
+    E2D_REQUIRE_VIEW();
     QuadCanvas canvas;
     ASSERT_TRUE(canvas.init(64, 8));
     // Left half red, right half blue, one texel a column.
