@@ -135,9 +135,9 @@ GameIOTools::SaveCheck GameIOTools::checkSaveText(const std::string& text, rapid
     if (!parseJsonText(document, text) || !document.IsObject() || document.MemberCount() == 0) {
         return SaveCheck::Damaged;
     }
-    auto device = document.FindMember(kDeviceMember);
-    if (device == document.MemberEnd() || !device->value.IsString()) return SaveCheck::Damaged;
-    std::string_view stored(device->value.GetString(), device->value.GetStringLength());
+    const rapidjson::Value* device = jsonMember(document, kDeviceMember);
+    if (!device || !device->IsString()) return SaveCheck::Damaged;
+    std::string_view stored(device->GetString(), device->GetStringLength());
     return stored == deviceCode ? SaveCheck::Good : SaveCheck::Foreign;
 }
 

@@ -1,12 +1,14 @@
 // Archive extraction of GameIOTools.
 #include <minizip/unzip.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "Storage/GameIOTools.h"
+#include "Storage/ZipCrypto.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 
@@ -53,23 +55,92 @@ bool listEntries(unzFile zip, std::vector<Entry>& entries) {
     return status == UNZ_END_OF_LIST_OF_FILE;
 }
 
-bool extractCurrent(unzFile zip, const std::string& target, const std::string& password) {
-    int opened =
-        password.empty() ? unzOpenCurrentFile(zip) : unzOpenCurrentFilePassword(zip, password.c_str());
-    if (opened != UNZ_OK) return false;
-    FILE* out = std::fopen(target.c_str(), "wb");
-    bool ok = out != nullptr;
+// Reads the current entry in chunks of 1024 bytes; write receives each chunk.
+template <class Write>
+bool readPlainEntry(unzFile zip, Write&& write) {
+    if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
     char chunk[1024];
+    bool ok = true;
     while (ok) {
         int n = unzReadCurrentFile(zip, chunk, sizeof chunk);
         if (n < 0) ok = false;
         if (n <= 0) break;
-        ok = std::fwrite(chunk, 1, static_cast<size_t>(n), out) == static_cast<size_t>(n);
+        ok = write(chunk, static_cast<size_t>(n));
     }
-    if (out) ok = (std::fclose(out) == 0) && ok;
-    // Closing checks the entry's CRC, which also catches a wrong password.
-    ok = (unzCloseCurrentFile(zip) == UNZ_OK) && ok;
-    return ok;
+    // Closing checks the entry's CRC.
+    return (unzCloseCurrentFile(zip) == UNZ_OK) && ok;
+}
+
+// An encrypted entry: its raw bytes are decrypted, then inflated (or taken as stored), and the
+// result must match the entry's CRC.
+template <class Write>
+bool readEncryptedEntry(unzFile zip, const unz_file_info64& info, const std::string& password,
+                        Write&& write) {
+    if (password.empty() || (info.compression_method != 0 && info.compression_method != Z_DEFLATED))
+        return false;
+    int method = 0, level = 0;
+    if (unzOpenCurrentFile2(zip, &method, &level, 1) != UNZ_OK) return false;
+    ZipCrypto crypto(password);
+    uint8_t header[12];
+    bool ok = unzReadCurrentFile(zip, header, sizeof header) == int(sizeof header);
+    // With bit 3 the CRC is not known in advance and the check byte is the high byte of the time.
+    uint8_t check = (info.flag & 8) ? uint8_t(info.dosDate >> 8) : uint8_t(info.crc >> 24);
+    ok = ok && crypto.acceptHeader(header, check);
+
+    z_stream stream{};
+    bool inflating = info.compression_method == Z_DEFLATED;
+    if (ok && inflating) ok = inflateInit2(&stream, -MAX_WBITS) == Z_OK;
+    uLong crc = crc32(0, nullptr, 0);
+    bool ended = !inflating;
+    uint8_t chunk[1024];
+    uint8_t plain[1024];
+    while (ok) {
+        int n = unzReadCurrentFile(zip, chunk, sizeof chunk);
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        crypto.decrypt(chunk, static_cast<size_t>(n));
+        if (!inflating) {
+            crc = crc32(crc, chunk, static_cast<uInt>(n));
+            ok = write(reinterpret_cast<char*>(chunk), static_cast<size_t>(n));
+            continue;
+        }
+        stream.next_in = chunk;
+        stream.avail_in = static_cast<uInt>(n);
+        while (ok && stream.avail_in > 0 && !ended) {
+            stream.next_out = plain;
+            stream.avail_out = sizeof plain;
+            int r = inflate(&stream, Z_NO_FLUSH);
+            if (r != Z_OK && r != Z_STREAM_END) ok = false;
+            size_t produced = sizeof plain - stream.avail_out;
+            crc = crc32(crc, plain, static_cast<uInt>(produced));
+            if (ok && produced > 0) ok = write(reinterpret_cast<char*>(plain), produced);
+            ended = r == Z_STREAM_END;
+        }
+    }
+    // Output still held back by the inflater.
+    while (ok && inflating && !ended) {
+        stream.next_out = plain;
+        stream.avail_out = sizeof plain;
+        int r = inflate(&stream, Z_FINISH);
+        size_t produced = sizeof plain - stream.avail_out;
+        crc = crc32(crc, plain, static_cast<uInt>(produced));
+        if (produced > 0) ok = write(reinterpret_cast<char*>(plain), produced);
+        ended = r == Z_STREAM_END;
+        if (r != Z_STREAM_END && (r != Z_BUF_ERROR || produced == 0)) break;
+    }
+    if (inflating) inflateEnd(&stream);
+    unzCloseCurrentFile(zip);
+    return ok && ended && crc == info.crc;
+}
+
+bool extractCurrent(unzFile zip, const std::string& target, const std::string& password) {
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+    FILE* out = std::fopen(target.c_str(), "wb");
+    if (!out) return false;
+    auto write = [out](const char* bytes, size_t n) { return std::fwrite(bytes, 1, n, out) == n; };
+    bool ok = (info.flag & 1) ? readEncryptedEntry(zip, info, password, write) : readPlainEntry(zip, write);
+    return (std::fclose(out) == 0) && ok;
 }
 }  // namespace
 

@@ -50,3 +50,8 @@ std::string jsonToPrettyText(const rapidjson::Value& value) {
     value.Accept(writer);
     return std::string(buffer.GetString(), buffer.GetSize());
 }
+
+const rapidjson::Value* jsonMember(const rapidjson::Value& value, const char* name) {
+    if (!value.IsObject() || !value.HasMember(name)) return nullptr;
+    return &value[name];
+}

@@ -24,3 +24,6 @@ bool jsonDepthWithin(const rapidjson::Value& value, int maxDepth);
 std::string jsonToCompactText(const rapidjson::Value& value);
 // Indented JSON text, for people reading it.
 std::string jsonToPrettyText(const rapidjson::Value& value);
+
+// The member of that name, or nullptr when value is no object or has no such member.
+const rapidjson::Value* jsonMember(const rapidjson::Value& value, const char* name);

@@ -112,7 +112,8 @@ TEST_F(DataCoderJson, DeeplyNestedTextIsRefusedWithoutExhaustingTheStack) {
     std::string deep = std::string(200000, '[') + std::string(200000, ']');
     EXPECT_FALSE(DataCoder::getJsonDocFromString(deep, doc));
     std::string objects;
-    for (int i = 0; i < 100000; ++i) objects += "{\"a\":";
+    for (int i = 0; i < 100000; ++i)
+        objects += "{\"a\":";
     objects += '1';
     objects.append(100000, '}');
     EXPECT_FALSE(DataCoder::getJsonDocFromString(objects, doc));
