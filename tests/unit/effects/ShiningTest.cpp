@@ -164,7 +164,7 @@ TEST_F(ShiningTest, SharkOnceShowsThePeakAndDecaysToPlainInItsDuration) {
     s->sharkOnce(0.5f, 2.0f);
     EXPECT_FLOAT_EQ(lightOf(s), 2.0f);
     EXPECT_EQ(s->getProgramState(), s->getShiningProgramState());
-    frames(1);  // the frame that scheduled the step does not count
+    frames(1);   // the frame that scheduled the step does not count
     frames(15);  // 0.25 s left of 0.5
     EXPECT_NEAR(lightOf(s), 1.5f, 0.01f);
     frames(14);
