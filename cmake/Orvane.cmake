@@ -1,11 +1,21 @@
 # Shared build settings and helpers.
 
 function(orvane_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter)
+  # GCC 12's -Wstringop-overflow and -Wrestrict report false positives on inlined std::copy and
+  # std::string at -O3. Clang spells the shadowed-local check differently.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter
+    $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local -Wno-stringop-overflow -Wno-restrict>
+    $<$<CXX_COMPILER_ID:Clang>:-Wshadow-uncaptured-local>)
   if(ORVANE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
 endfunction()
+
+if(ORVANE_FUZZ)
+  # Coverage feedback and address checks in every library the fuzz targets link.
+  add_compile_options(-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address)
+endif()
 
 if(ORVANE_SANITIZE)
   add_compile_options(-fsanitize=${ORVANE_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -48,7 +58,14 @@ endfunction()
 
 function(orvane_include name)
   get_property(scope TARGET ${name} PROPERTY ORVANE_SCOPE)
-  target_include_directories(${name} ${scope} ${ARGN})
+  set(dirs ${ARGN})
+  list(GET dirs 0 first)
+  if(first STREQUAL "SYSTEM")
+    list(REMOVE_AT dirs 0)
+    target_include_directories(${name} SYSTEM ${scope} ${dirs})
+  else()
+    target_include_directories(${name} ${scope} ${dirs})
+  endif()
 endfunction()
 
 function(orvane_define name)

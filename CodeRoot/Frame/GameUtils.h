@@ -1,0 +1,93 @@
+#pragma once
+// The game's general utilities: the main-thread work queue that other threads hand work to, a small
+// global event bus over the engine's custom events, delayed calls, global input blockers, node-tree
+// helpers, time and day helpers, texture-cache helpers and screenshots.
+//
+// runOnMainThread, runOnMainThreadPerFrame and the two stop calls may be called from any thread; they
+// take the queue lock. The pump runs on the engine's thread, once a frame, while holding that lock; when
+// work run by the pump calls them itself, the change is kept aside and applied at the end of that pump
+// (new work then runs in the next frame) instead of waiting forever for the lock it already holds.
+// Everything else is main-thread only.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <queue>
+#include <string>
+#include <vector>
+
+#include "engine/math/Vec2.h"
+#include "engine/scene/Node.h"
+
+namespace e2d {
+class EventListenerTouchOneByOne;
+class EventListenerKeyboard;
+}  // namespace e2d
+
+class MainThreadNode;
+
+class GameUtils {
+  public:
+    static GameUtils* getInstance();
+
+    // --- Main thread ---------------------------------------------------------------------------------
+    void startMainThreadCheck();
+    void closeMainThreadCheck();
+    void runOnMainThread(std::function<void()> fn);
+    // An existing key keeps its old callable.
+    void runOnMainThreadPerFrame(std::function<void()> fn, const std::string& key);
+    void stopRunOnMainThreadPerFrame(const std::string& key);
+    void stopAllRunOnMainThreadPerFrame();
+    // Runs the queued work; called by the main-thread node each frame.
+    void pumpMainThread();
+    MainThreadNode* getMainThreadNode() const { return _mainThreadNode; }
+
+    // --- Node operations ---------------------------------------------------------------------------------
+    static void pauseRecursively(e2d::Node* node);
+    static void resumeRecursively(e2d::Node* node);
+    static void setCascadeOpacityEnabledRecursively(e2d::Node* node, bool enabled);
+    static void setGlobalZOrderRecursively(e2d::Node* node, float z);
+    static void changeNodeParent(e2d::Node* node, e2d::Node* newParent, bool keepWorldPosition, bool cleanup);
+    static e2d::Vec2 convertNodePosToOtherNodePosSystem(e2d::Node* node, e2d::Node* other);
+    static e2d::Rect getWorldBoundingBox(e2d::Node* node, bool unscaled);
+    static e2d::Rect convertToWorldBoundingBox(e2d::Node* node, const e2d::Rect& rect, bool unscaled);
+    static e2d::Rect makeRectWithTwoPoints(const e2d::Vec2& a, const e2d::Vec2& b);
+    static e2d::Rect getIntersectionByTwoRects(const e2d::Rect& a, const e2d::Rect& b);
+    static void insertSearchPathToTop(const std::string& path);
+
+    // --- Time (signed 64-bit milliseconds since the epoch)
+    // ---------------------------------------------------
+    static int64_t getLocalTime();
+    static int32_t getTimeZone(bool refresh);
+    static int64_t getLocalDay();
+    static void formatTime(int64_t ms, bool localZone, int* seconds, int* minutes, int* hours, int64_t* days);
+    static void sleepFor(int64_t microseconds);
+
+  private:
+    GameUtils();
+    void init();
+
+    bool _touchEnabled = true;
+    bool _keyboardEnabled = true;
+    int32_t _timeZone = 0;
+    std::mutex _queueLock;
+    std::queue<std::function<void()>> _oneShot;
+    std::map<std::string, std::function<void()>> _perFrame;
+    // Queue changes made by work that the pump is running, applied when it ends.
+    std::vector<std::function<void()>> _deferred;
+    MainThreadNode* _mainThreadNode = nullptr;
+
+    friend class MainThreadNode;
+};
+
+// A node the engine visits after the running scene every frame; it runs the main-thread queue.
+class MainThreadNode : public e2d::Node {
+  public:
+    static MainThreadNode* create();
+    bool init() override;
+    void visit(e2d::Renderer* renderer, const e2d::Mat4& parentTransform, uint32_t parentFlags) override;
+
+  private:
+    GameUtils* _utils = nullptr;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// System services of the host platform: device code, language, network state, toasts and the rating,
+// mail and web pages. Each call goes to the host's system tool when one is installed in HostServices
+// and otherwise gives the neutral default, so the game runs the same with or without a host.
+
+#include <cstdint>
+#include <string>
+
+class SystemManager {
+  public:
+    // Used when the host has no system tool; a constant of the build.
+    static constexpr const char* kFallbackDeviceCode = "orvane-nohost0";
+
+    static SystemManager* getInstance();
+
+    virtual ~SystemManager() = default;
+
+    virtual std::string getDeviceCode();
+    // "eng" without a host.
+    virtual std::string getLanguage();
+    // Drops a toast that follows the last shown one within a second, so a burst shows once.
+    virtual void pushToast(const std::string& text);
+    virtual void pushRatePage();
+    virtual void pushEmailPage(const std::string& address);
+    virtual void pushHttpPage(const std::string& url);
+    virtual bool isDevicePowerful();
+    // True without a host.
+    virtual bool isInternetOn();
+
+  protected:
+    SystemManager() = default;
+
+  private:
+    int64_t _lastToastSeconds = 0;
+};

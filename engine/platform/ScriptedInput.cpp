@@ -1,0 +1,88 @@
+#include "engine/platform/ScriptedInput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engine/platform/KeyCodes.h"
+
+namespace e2d {
+
+namespace {
+bool number(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(out);
+}
+}  // namespace
+
+bool parseInputScript(const std::string& text, std::vector<InputEvent>& out, std::string& error) {
+    out.clear();
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    std::vector<InputEvent> events;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;)
+            w.push_back(s);
+        if (w.empty() || w[0][0] == '#') continue;
+        auto fail = [&](const std::string& why) {
+            error = "line " + std::to_string(lineNo) + ": " + why + " (\"" + line + "\")";
+            return false;
+        };
+        InputEvent e;
+        e.line = lineNo;
+        if (!number(w[0], e.time) || e.time < 0) return fail("the time must be a number of seconds >= 0");
+        if (w.size() < 2) return fail("an event is missing");
+        const std::string& kind = w[1];
+        if (kind == "tap" || kind == "down" || kind == "move" || kind == "up") {
+            double x = 0, y = 0;
+            if (w.size() != 4 || !number(w[2], x) || !number(w[3], y)) return fail(kind + " needs X and Y");
+            e.kind = kind == "tap"    ? InputEvent::Kind::TAP
+                     : kind == "down" ? InputEvent::Kind::DOWN
+                     : kind == "move" ? InputEvent::Kind::MOVE
+                                      : InputEvent::Kind::UP;
+            e.x = float(x);
+            e.y = float(y);
+        } else if (kind == "key") {
+            if (w.size() != 3) return fail("key needs one key name");
+            e.kind = InputEvent::Kind::KEY;
+            e.keyCode = keycode::fromName(w[2]);
+            if (e.keyCode == keycode::UNKNOWN) return fail("unknown key \"" + w[2] + "\"");
+        } else if (kind == "background" || kind == "foreground") {
+            if (w.size() != 2) return fail(kind + " takes nothing after it");
+            e.kind = kind == "background" ? InputEvent::Kind::BACKGROUND : InputEvent::Kind::FOREGROUND;
+        } else {
+            return fail("unknown event \"" + kind + "\"");
+        }
+        events.push_back(e);
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const InputEvent& a, const InputEvent& b) { return a.time < b.time; });
+    out = std::move(events);
+    return true;
+}
+
+bool loadInputScript(const std::string& path, std::vector<InputEvent>& out, std::string& error) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        error = "cannot read input script " + path;
+        return false;
+    }
+    std::stringstream ss;
+    ss << f.rdbuf();
+    if (!parseInputScript(ss.str(), out, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace e2d

@@ -1,0 +1,280 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "engine/base/Log.h"
+#include "engine/render/CustomCommand.h"
+#include "engine/render/GL.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/GLProgramCache.h"
+#include "engine/render/GLStateCache.h"
+#include "engine/render/GroupCommand.h"
+#include "engine/render/ProgramState.h"
+#include "engine/render/QuadCommand.h"
+#include "engine/render/Texture2D.h"
+
+namespace e2d {
+
+namespace {
+// One batch never holds more vertices than 16-bit indices can reach.
+constexpr size_t kMaxBatchVertices = 65536;
+// Groups nest (render targets inside render targets), but never this deep in a sane scene.
+constexpr int kMaxGroupDepth = 32;
+}  // namespace
+
+Renderer::Renderer() {
+    _queues.resize(1);
+    _queues[0].reserve(1024);
+    _verts.reserve(kMaxBatchVertices);
+    _indices.reserve(kMaxBatchVertices / 4 * 6);
+}
+
+Renderer::~Renderer() {
+    if (_vbo) {
+        GLuint buffers[2] = {_vbo, _ibo};
+        glDeleteBuffers(2, buffers);
+    }
+}
+
+bool Renderer::initGL() {
+    if (_vbo) return true;
+    if (!glGetString(GL_VERSION)) {
+        logError("Renderer: no current GL context");
+        return false;
+    }
+    GLuint buffers[2] = {0, 0};
+    glGenBuffers(2, buffers);
+    _vbo = buffers[0];
+    _ibo = buffers[1];
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glstate::invalidate();
+    GLint vp[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, vp);
+    for (int i = 0; i < 4; ++i)
+        _viewport[i] = vp[i];
+    return checkGLError("Renderer::initGL");
+}
+
+void Renderer::setViewport(int x, int y, int w, int h) {
+    _viewport[0] = x;
+    _viewport[1] = y;
+    _viewport[2] = w;
+    _viewport[3] = h;
+    glViewport(x, y, w, h);
+}
+
+void Renderer::getViewport(int out[4]) const {
+    for (int i = 0; i < 4; ++i)
+        out[i] = _viewport[i];
+}
+
+void Renderer::clear(const Color4F& c) {
+    glClearColor(c.r, c.g, c.b, c.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    resetStats();
+}
+
+void Renderer::resetStats() {
+    _drawCalls = 0;
+    _drawnVertices = 0;
+}
+
+size_t Renderer::getQueuedCommandCount() const {
+    size_t n = 0;
+    for (int i = 0; i < _queuesInUse; ++i)
+        n += _queues[size_t(i)].size();
+    return n;
+}
+
+int Renderer::newQueue() {
+    if (size_t(_queuesInUse) == _queues.size()) _queues.emplace_back();
+    return _queuesInUse++;
+}
+
+void Renderer::addCommand(RenderCommand* command) {
+    if (!command) return;
+    if (_rendering) {
+        logError("Renderer: a command was added while rendering; it is dropped");
+        return;
+    }
+    command->_arrival = _arrival++;
+    int queue = _groupStack.empty() ? 0 : _groupStack.back();
+    _queues[size_t(queue)].push_back(command);
+}
+
+void Renderer::pushGroup(GroupCommand* group) {
+    if (!group) return;
+    addCommand(group);
+    group->_queueID = newQueue();
+    _groupStack.push_back(group->_queueID);
+}
+
+void Renderer::popGroup() {
+    if (_groupStack.empty()) {
+        logError("Renderer: popGroup without pushGroup");
+        return;
+    }
+    _groupStack.pop_back();
+}
+
+void Renderer::sortQueue(Queue& queue) {
+    // Ties broken by arrival make the unstable (and allocation-free) std::sort stable in effect.
+    auto before = [](const RenderCommand* a, const RenderCommand* b) {
+        if (a->_globalZOrder != b->_globalZOrder) return a->_globalZOrder < b->_globalZOrder;
+        return a->_arrival < b->_arrival;
+    };
+    if (!std::is_sorted(queue.begin(), queue.end(), before)) std::sort(queue.begin(), queue.end(), before);
+}
+
+void Renderer::render() {
+    if (!_groupStack.empty()) {
+        logError("Renderer: %zu group(s) still open at render(); closing them", _groupStack.size());
+        _groupStack.clear();
+    }
+    if (!_vbo && !initGL()) {
+        for (int i = 0; i < _queuesInUse; ++i)
+            _queues[size_t(i)].clear();
+        _queuesInUse = 1;
+        return;
+    }
+    _rendering = true;
+    processQueue(0, 0);
+    flush();
+    _rendering = false;
+    for (int i = 0; i < _queuesInUse; ++i)
+        _queues[size_t(i)].clear();
+    _queuesInUse = 1;
+    _arrival = 0;
+}
+
+void Renderer::processQueue(int queueID, int depth) {
+    if (queueID < 0 || queueID >= _queuesInUse || depth > kMaxGroupDepth) return;
+    Queue& queue = _queues[size_t(queueID)];
+    sortQueue(queue);
+    for (RenderCommand* cmd : queue) {
+        switch (cmd->getType()) {
+            case RenderCommand::Type::TRIANGLES:
+            case RenderCommand::Type::QUAD:
+                appendTriangles(*static_cast<TrianglesCommand*>(cmd));
+                break;
+            case RenderCommand::Type::CUSTOM:
+                flush();
+                static_cast<CustomCommand*>(cmd)->execute();
+                break;
+            case RenderCommand::Type::GROUP:
+                flush();
+                processQueue(static_cast<GroupCommand*>(cmd)->_queueID, depth + 1);
+                break;
+        }
+    }
+}
+
+void Renderer::appendTriangles(const TrianglesCommand& cmd) {
+    const auto& t = cmd.getTriangles();
+    const bool quads = cmd.getType() == RenderCommand::Type::QUAD;
+    if (t.vertCount <= 0 || t.indexCount <= 0 || !t.verts || (!quads && !t.indices)) return;
+    if (size_t(t.vertCount) > kMaxBatchVertices) {
+        logError("Renderer: a command with %d vertices is too large to draw", t.vertCount);
+        return;
+    }
+    if (_batchMaterial &&
+        (!_batchMaterial->hasSameMaterial(cmd) || _verts.size() + size_t(t.vertCount) > kMaxBatchVertices))
+        flush();
+    if (!_batchMaterial) _batchMaterial = &cmd;
+
+    const size_t base = _verts.size();
+    _verts.resize(base + size_t(t.vertCount));
+    V3F_C4B_T2F* out = _verts.data() + base;
+    if (cmd.isIdentityTransform()) {
+        std::copy(t.verts, t.verts + t.vertCount, out);
+    } else {
+        const float* m = cmd.getModelView().m;
+        for (int i = 0; i < t.vertCount; ++i) {
+            const V3F_C4B_T2F& v = t.verts[i];
+            const float x = v.vertices.x, y = v.vertices.y, z = v.vertices.z;
+            out[i].vertices =
+                Vec3(m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
+                     m[2] * x + m[6] * y + m[10] * z + m[14]);
+            out[i].colors = v.colors;
+            out[i].texCoords = v.texCoords;
+        }
+    }
+
+    const size_t ibase = _indices.size();
+    _indices.resize(ibase + size_t(t.indexCount));
+    uint16_t* idx = _indices.data() + ibase;
+    const auto offset = uint16_t(base);
+    if (quads) {
+        for (int q = 0, n = t.indexCount / 6; q < n; ++q) {
+            auto b = uint16_t(offset + q * 4);
+            uint16_t* i = idx + q * 6;
+            i[0] = b;
+            i[1] = uint16_t(b + 1);
+            i[2] = uint16_t(b + 2);
+            i[3] = uint16_t(b + 3);
+            i[4] = uint16_t(b + 2);
+            i[5] = uint16_t(b + 1);
+        }
+    } else {
+        for (int i = 0; i < t.indexCount; ++i) {
+            // An index past the command's own vertices would read another node's vertices.
+            uint16_t k = t.indices[i] < t.vertCount ? t.indices[i] : 0;
+            idx[i] = uint16_t(offset + k);
+        }
+    }
+}
+
+void Renderer::flush() {
+    if (!_batchMaterial || _indices.empty()) {
+        _batchMaterial = nullptr;
+        _verts.clear();
+        _indices.clear();
+        return;
+    }
+    const TrianglesCommand& m = *_batchMaterial;
+    ProgramState* state = m.getProgramState();
+    if (!state) {
+        RefPtr<ProgramState>& fallback = m.getTextureName() ? _defaultTextured : _defaultColoured;
+        if (!fallback)
+            fallback = GLProgramCache::getInstance()->getProgramState(
+                m.getTextureName() ? GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR
+                                   : GLProgram::SHADER_NAME_POSITION_COLOR);
+        state = fallback.get();
+    }
+    if (_dryRun) {
+        ++_drawCalls;
+        _drawnVertices += int(_verts.size());
+    } else if (state && state->getGLProgram()) {
+        glstate::bindTexture2D(0, m.getTextureName());
+        state->apply(_projection);
+        glstate::blendFunc(m.getBlendFunc().src, m.getBlendFunc().dst);
+
+        glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_verts.size() * sizeof(V3F_C4B_T2F)), _verts.data(),
+                     GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(_indices.size() * sizeof(uint16_t)), _indices.data(),
+                     GL_STREAM_DRAW);
+        constexpr GLsizei stride = sizeof(V3F_C4B_T2F);
+        glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
+        glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_COLOR);
+        glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_TEX_COORD);
+        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, vertices)));
+        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, colors)));
+        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, texCoords)));
+        glDrawElements(GL_TRIANGLES, GLsizei(_indices.size()), GL_UNSIGNED_SHORT, nullptr);
+        ++_drawCalls;
+        _drawnVertices += int(_verts.size());
+    }
+    _batchMaterial = nullptr;
+    _verts.clear();
+    _indices.clear();
+}
+
+}  // namespace e2d

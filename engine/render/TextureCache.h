@@ -1,0 +1,87 @@
+#pragma once
+// Textures by file, loaded once and shared.
+//
+// Keys are full paths (names are resolved through FileUtils::fullPathForFilename), so one file is one
+// texture whichever relative name reached it. Asynchronous loads read and decode on one loader thread;
+// the GL upload and the callback run on the main thread in processAsyncCompletions(), which the frame
+// loop calls once per frame. The callback always runs from there, never inside addImageAsync, and gets
+// nullptr when the file cannot be loaded. A missing or damaged image gives nullptr and one log line.
+// Main thread only except for the loader thread's own work.
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/render/Types.h"
+
+namespace e2d {
+
+class Image;
+class Texture2D;
+
+class TextureCache {
+  public:
+    using Callback = std::function<void(Texture2D*)>;
+
+    static TextureCache* getInstance();
+    // Stops the loader thread and drops every texture (before the GL context goes).
+    static void destroyInstance();
+
+    // The cached texture, or a new one from the file; nullptr when it cannot be loaded.
+    Texture2D* addImage(const std::string& path);
+    // Caches a texture made from the image under `key` (or returns the one already there).
+    Texture2D* addImage(Image* image, const std::string& key);
+    void addImageAsync(const std::string& path, Callback callback);
+    // Drops the callbacks still waiting for that file (the load itself finishes and is cached).
+    void unbindImageAsync(const std::string& path);
+    void unbindAllImageAsync();
+    // Uploads what the loader finished and runs the callbacks; returns how many loads it completed.
+    int processAsyncCompletions();
+    // Loads queued or decoded but not yet completed on the main thread.
+    size_t getPendingAsyncCount() const;
+
+    Texture2D* getTextureForKey(const std::string& key) const;
+    std::string getKeyForTexture(const Texture2D* texture) const;
+    bool removeTexture(Texture2D* texture);
+    void removeTextureForKey(const std::string& key);
+    void removeAllTextures();
+    // Drops textures that only the cache still holds (reference count 1).
+    void removeUnusedTextures();
+    size_t getTextureCount() const { return _textures.size(); }
+    // Count and memory of the cached textures, for the log.
+    std::string getCachedTextureInfo() const;
+
+  private:
+    TextureCache() = default;
+    ~TextureCache();
+    std::string keyFor(const std::string& path) const;
+    void loaderMain();
+
+    struct Request {
+        std::string key;  // full path
+        std::vector<Callback> callbacks;
+        Image* image = nullptr;  // set by the loader; one reference
+        bool done = false;
+    };
+
+    std::unordered_map<std::string, Texture2D*> _textures;  // each retained once
+
+    // Shared with the loader thread under _mutex.
+    mutable std::mutex _mutex;
+    std::condition_variable _wake;
+    std::deque<std::shared_ptr<Request>> _toLoad;
+    std::deque<std::shared_ptr<Request>> _loaded;
+    bool _stop = false;
+    std::thread _loader;
+    // Main thread only: every request not yet completed, by key.
+    std::unordered_map<std::string, std::shared_ptr<Request>> _pending;
+};
+
+}  // namespace e2d

@@ -1,0 +1,189 @@
+#include "desktop/CommandLine.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace orvane {
+
+namespace {
+bool toInt(const std::string& s, int64_t& out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno || !end || *end) return false;
+    out = v;
+    return true;
+}
+bool toUInt(const std::string& s, uint64_t& out) {
+    if (s.empty() || s[0] == '-') return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+    if (errno || !end || *end) return false;
+    out = v;
+    return true;
+}
+bool toDouble(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end && !*end && std::isfinite(out);
+}
+}  // namespace
+
+const char* usageText() {
+    return "usage: orvane [--headless] [--window WxH] [--data-dir DIR] [--resources DIR] [--seed N]\n"
+           "              [--now EPOCH] [--fixed-dt | --real-dt] [--frames N | --seconds S]\n"
+           "              [--screenshot T:FILE]... [--input FILE] [--scene NAME] [--autoplay]\n";
+}
+
+std::string defaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/orvane/";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/orvane/";
+}
+
+bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+    out = CommandLine();
+    bool sawFixed = false, sawReal = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i], value;
+        bool inlineValue = false;
+        if (name.rfind("--", 0) == 0) {
+            size_t eq = name.find('=');
+            if (eq != std::string::npos) {
+                value = name.substr(eq + 1);
+                name = name.substr(0, eq);
+                inlineValue = true;
+            }
+        }
+        auto takeValue = [&](std::string& v) {
+            if (inlineValue) {
+                v = value;
+                return true;
+            }
+            if (i + 1 >= args.size()) {
+                error = name + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        auto flag = [&]() {
+            if (inlineValue) {
+                error = name + " takes no value";
+                return false;
+            }
+            return true;
+        };
+        std::string v;
+        if (name == "--help" || name == "-h") {
+            out.help = true;
+        } else if (name == "--headless") {
+            if (!flag()) return false;
+            out.headless = true;
+        } else if (name == "--window") {
+            if (!takeValue(v)) return false;
+            size_t x = v.find('x');
+            int64_t w = 0, h = 0;
+            if (x == std::string::npos || !toInt(v.substr(0, x), w) || !toInt(v.substr(x + 1), h) || w < 16 ||
+                h < 16 || w > 16384 || h > 16384) {
+                error = "--window wants WIDTHxHEIGHT in pixels (16..16384), not \"" + v + "\"";
+                return false;
+            }
+            out.width = int(w);
+            out.height = int(h);
+        } else if (name == "--data-dir") {
+            if (!takeValue(out.dataDir)) return false;
+            if (out.dataDir.empty()) {
+                error = "--data-dir needs a folder";
+                return false;
+            }
+        } else if (name == "--resources") {
+            if (!takeValue(out.resources)) return false;
+            if (out.resources.empty()) {
+                error = "--resources needs a folder";
+                return false;
+            }
+        } else if (name == "--seed") {
+            uint64_t s = 0;
+            if (!takeValue(v)) return false;
+            if (!toUInt(v, s)) {
+                error = "--seed wants a whole number >= 0, not \"" + v + "\"";
+                return false;
+            }
+            out.seed = s;
+        } else if (name == "--now") {
+            int64_t t = 0;
+            if (!takeValue(v)) return false;
+            if (!toInt(v, t) || t < 0) {
+                error = "--now wants seconds since 1970, not \"" + v + "\"";
+                return false;
+            }
+            out.now = t;
+        } else if (name == "--fixed-dt") {
+            if (!flag()) return false;
+            sawFixed = true;
+            out.fixedDt = true;
+        } else if (name == "--real-dt") {
+            if (!flag()) return false;
+            sawReal = true;
+            out.fixedDt = false;
+        } else if (name == "--frames") {
+            if (!takeValue(v)) return false;
+            if (!toInt(v, out.frames) || out.frames < 1) {
+                error = "--frames wants a whole number >= 1, not \"" + v + "\"";
+                return false;
+            }
+        } else if (name == "--seconds") {
+            if (!takeValue(v)) return false;
+            if (!toDouble(v, out.seconds) || out.seconds <= 0) {
+                error = "--seconds wants a number > 0, not \"" + v + "\"";
+                return false;
+            }
+        } else if (name == "--screenshot") {
+            if (!takeValue(v)) return false;
+            size_t colon = v.find(':');
+            e2d::Screenshot s;
+            if (colon == std::string::npos || !toDouble(v.substr(0, colon), s.time) || s.time < 0 ||
+                colon + 1 >= v.size()) {
+                error = "--screenshot wants TIME:FILE, not \"" + v + "\"";
+                return false;
+            }
+            s.path = v.substr(colon + 1);
+            out.screenshots.push_back(s);
+        } else if (name == "--input") {
+            if (!takeValue(out.inputFile)) return false;
+        } else if (name == "--scene") {
+            if (!takeValue(out.scene)) return false;
+            if (out.scene.empty()) {
+                error = "--scene needs a name";
+                return false;
+            }
+        } else if (name == "--autoplay") {
+            if (!flag()) return false;
+            out.autoplay = true;
+        } else {
+            error = "unknown option \"" + args[i] + "\" (see --help)";
+            return false;
+        }
+    }
+    if (sawFixed && sawReal) {
+        error = "--fixed-dt and --real-dt exclude each other";
+        return false;
+    }
+    if (out.frames > 0 && out.seconds > 0) {
+        error = "--frames and --seconds exclude each other";
+        return false;
+    }
+    if (out.headless && out.frames < 0 && out.seconds < 0) {
+        error = "--headless needs --frames N or --seconds S (a run without a window has no other end)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace orvane

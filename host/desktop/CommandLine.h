@@ -1,0 +1,53 @@
+#pragma once
+// The `orvane` command line.
+//
+//   --headless            no window (EGL surfaceless)
+//   --window WxH          device frame size (default 720x1280, fitted to the screen)
+//   --data-dir DIR        writable data folder (default $XDG_DATA_HOME/orvane/)
+//   --resources DIR       packaged resource root (default: the build's resources)
+//   --seed N              seed of the shared random generator
+//   --now EPOCH           the wall clock starts at that second
+//   --fixed-dt | --real-dt   time step (fixed 1/60 s headless, real in a window, by default)
+//   --frames N | --seconds S  run that long in game time, then exit 0
+//   --screenshot T:FILE   PNG of the whole frame at game time T (repeatable)
+//   --input FILE          scripted input
+//   --scene NAME          a development scene instead of the game
+//   --autoplay            the built-in player (not yet available)
+// Options take their value as the next word or after '='.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/MainLoop.h"
+
+namespace orvane {
+
+struct CommandLine {
+    bool headless = false;
+    int width = 720;
+    int height = 1280;
+    std::string dataDir;
+    std::string resources;
+    std::optional<uint64_t> seed;
+    std::optional<int64_t> now;
+    std::optional<bool> fixedDt;  // unset: fixed headless, real in a window
+    int64_t frames = -1;
+    double seconds = -1.0;
+    std::vector<e2d::Screenshot> screenshots;
+    std::string inputFile;
+    std::string scene;
+    bool autoplay = false;
+    bool help = false;
+
+    bool useFixedDt() const { return fixedDt.value_or(headless); }
+};
+
+// False with a one-line reason in `error` for anything it does not understand.
+bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
+const char* usageText();
+// $XDG_DATA_HOME/orvane/, or ~/.local/share/orvane/ when XDG_DATA_HOME is unset or relative.
+std::string defaultDataDir();
+
+}  // namespace orvane

@@ -1,0 +1,21 @@
+#pragma once
+// The `orvane` program: sets up files, clock and random generator from the command line, opens the
+// window or the headless surface, starts the game (or a development scene) and runs the main loop.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "desktop/CommandLine.h"
+
+namespace orvane {
+
+// What runs when no --scene is given; returns false when the game cannot start. Until the game's start
+// is wired in, the engine demo opens instead.
+void setGameStarter(std::function<bool()> starter);
+
+// Returns the exit status; errors are printed to standard error as one line starting "orvane: ".
+int run(const CommandLine& commandLine);
+int runMain(int argc, char** argv);
+
+}  // namespace orvane

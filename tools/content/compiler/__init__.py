@@ -1,0 +1,1 @@
+"""Content compiler: turns the content/ source tree into the packaged resource root."""

@@ -1,0 +1,47 @@
+// "xson decode FILE" and "xson encode FILE OUT": the scrambled text form of ".xson" and ".xua" files.
+#include <cstdio>
+
+#include "Command.h"
+#include "Storage/GameIOTools.h"
+
+namespace {
+
+const CommandGroup& group();
+
+int decode(const std::vector<std::string>& args) {
+    if (args.size() != 1) return usageError(group(), "xson decode takes one FILE");
+    std::string bytes;
+    if (!readWholeFile(args[0], bytes)) return kExitFailed;
+    if (bytes.empty()) return fail(args[0] + ": empty file (no seed byte)");
+    std::string text;
+    GameIOTools::readSecretFromDataBuffer(text, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? kExitOk : fail("cannot write to standard output");
+}
+
+int encode(const std::vector<std::string>& args) {
+    if (args.size() != 2) return usageError(group(), "xson encode takes a FILE and the OUT file to write");
+    std::string text;
+    if (!readWholeFile(args[0], text)) return kExitFailed;
+    if (!GameIOTools::writeSecretToFullPath(text, args[1])) return fail(args[1] + ": cannot write");
+    return kExitOk;
+}
+
+const CommandGroup& group() {
+    static const CommandGroup g{"xson",
+                                {"xson decode FILE        print the text of a scrambled .xson or .xua file",
+                                 "xson encode FILE OUT    write FILE's text scrambled to OUT"},
+                                [](const std::vector<std::string>& args, ToolContext&) {
+                                    if (args.empty())
+                                        return usageError(group(), "xson needs decode or encode");
+                                    std::vector<std::string> rest(args.begin() + 1, args.end());
+                                    if (args[0] == "decode") return decode(rest);
+                                    if (args[0] == "encode") return encode(rest);
+                                    return usageError(group(), "unknown xson command " + args[0]);
+                                }};
+    return g;
+}
+
+const CommandRegistrar registrar(group());
+
+}  // namespace
