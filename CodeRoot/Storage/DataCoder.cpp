@@ -10,6 +10,7 @@
 
 #include "Storage/DataCoderKeys.h"
 #include "Storage/JsonText.h"
+#include "Text/LanguageManager.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 
@@ -919,4 +920,8 @@ std::string DataCoder::formatString(const char* format, ...) {
     }
     va_end(args);
     return out;
+}
+
+const std::string& DataCoder::getStringByTextID(const std::string& id) {
+    return LanguageManager::getInstance()->getStringByTextID(id);
 }

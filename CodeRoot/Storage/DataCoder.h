@@ -150,6 +150,8 @@ class DataCoder {
     static e2d::Color3B fastConvertStringToColor3B(const char* text);
     // Replaces "%d" by the next int and "%s" by the next C string; any other "%x" stays as it is.
     static std::string formatString(const char* format, ...);
+    // The in-house library's text of a text id ("" when it has none); valid until the next call.
+    static const std::string& getStringByTextID(const std::string& id);
 
     // The substitution tables: each encode table is a permutation of its alphabet (as byte values,
     // in alphabet order) and each decode table its inverse. Files depend on them: never change them.

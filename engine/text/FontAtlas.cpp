@@ -82,9 +82,10 @@ bool FontAtlas::allocate(int w, int h, int& page, int& x, int& y) {
     return true;
 }
 
-FontLetterDefinition FontAtlas::makeDefinition(uint32_t glyphIndex, bool missing) {
-    auto found = _glyphs.find(glyphIndex);
-    if (found != _glyphs.end()) {
+FontLetterDefinition FontAtlas::makeDefinition(uint32_t glyphIndex, bool missing, bool outlined) {
+    auto& glyphs = outlined ? _outlineGlyphs : _glyphs;
+    auto found = glyphs.find(glyphIndex);
+    if (found != glyphs.end()) {
         FontLetterDefinition def = found->second;
         def.missing = missing;
         return def;
@@ -93,13 +94,15 @@ FontLetterDefinition FontAtlas::makeDefinition(uint32_t glyphIndex, bool missing
     def.glyphIndex = glyphIndex;
     def.missing = missing;
     GlyphBitmap bitmap;
-    if (!_face->renderGlyph(glyphIndex, _style, bitmap)) {
+    GlyphStyle style = _style;
+    if (!outlined) style.outlineSize = 0;
+    if (!_face->renderGlyph(glyphIndex, style, bitmap)) {
         if (!_loggedFailure) {
             logError("FontAtlas: '%s' cannot render glyph %u; such glyphs stay blank",
                      _face->getName().c_str(), glyphIndex);
             _loggedFailure = true;
         }
-        _glyphs.emplace(glyphIndex, def);
+        glyphs.emplace(glyphIndex, def);
         return def;
     }
     def.xAdvance = bitmap.advance;
@@ -131,7 +134,7 @@ FontLetterDefinition FontAtlas::makeDefinition(uint32_t glyphIndex, bool missing
             _loggedFailure = true;
         }
     }
-    _glyphs.emplace(glyphIndex, def);
+    glyphs.emplace(glyphIndex, def);
     return def;
 }
 
@@ -145,14 +148,24 @@ const FontLetterDefinition* FontAtlas::getLetterDefinition(char32_t codePoint) {
     } else if (!isInvisibleControl(codePoint)) {
         uint32_t glyph = _face->getGlyphIndex(codePoint);
         if (glyph == 0) _missing.insert(codePoint);
-        def = makeDefinition(glyph, glyph == 0);
+        def = makeDefinition(glyph, glyph == 0, false);
     }
     return &_letters.emplace(codePoint, def).first->second;
 }
 
+const FontLetterDefinition* FontAtlas::getOutlineDefinition(char32_t codePoint) {
+    const FontLetterDefinition* plain = getLetterDefinition(codePoint);
+    if (_style.outlineSize <= 0 || plain->page < 0) return plain;
+    auto it = _outlineLetters.find(codePoint);
+    if (it != _outlineLetters.end()) return &it->second;
+    FontLetterDefinition def = makeDefinition(plain->glyphIndex, plain->missing, true);
+    def.xAdvance = plain->xAdvance;
+    return &_outlineLetters.emplace(codePoint, def).first->second;
+}
+
 void FontAtlas::prepareLetters(std::u32string_view text) {
     for (char32_t c : text)
-        getLetterDefinition(c);
+        getOutlineDefinition(c);
 }
 
 Texture2D* FontAtlas::getTexture(size_t page) {

@@ -1,6 +1,8 @@
 #pragma once
 // The glyphs of one font face at one size and look (outline, bold, italic), packed into 8-bit coverage
-// pages that the Label draws from.
+// pages that the Label draws from. With an outline the atlas holds two pictures of every character in
+// the same pages, the plain glyph and the glyph grown by the outline, so that a label draws its shadow,
+// outline and fill from one texture and labels with effects still batch.
 //
 // Glyphs are rasterised the first time they are asked for and never move afterwards, so a letter
 // definition stays valid while the atlas lives; when a page is full a new one is added (pages are
@@ -56,8 +58,11 @@ class FontAtlas : public Ref {
     static FontAtlas* create(FontFace* face, const GlyphStyle& style, int pageWidth = kPageSize,
                              int pageHeight = kPageSize);
 
-    // Never null: characters without a glyph get the .notdef definition.
+    // The plain glyph (what layout measures). Never null: characters without a glyph get the .notdef.
     const FontLetterDefinition* getLetterDefinition(char32_t codePoint);
+    // The glyph grown by the outline, in the same pages; the plain one when the atlas has no outline.
+    // Its advance is the plain glyph's.
+    const FontLetterDefinition* getOutlineDefinition(char32_t codePoint);
     // Renders every character of the text now (a label does this before laying out).
     void prepareLetters(std::u32string_view text);
     bool hasLetterDefinition(char32_t codePoint) const { return _letters.count(codePoint) != 0; }
@@ -91,7 +96,7 @@ class FontAtlas : public Ref {
     void addPage();
     // Finds room for a w x h bitmap; false when it cannot fit on an empty page either.
     bool allocate(int w, int h, int& page, int& x, int& y);
-    FontLetterDefinition makeDefinition(uint32_t glyphIndex, bool missing);
+    FontLetterDefinition makeDefinition(uint32_t glyphIndex, bool missing, bool outlined);
 
     RefPtr<FontFace> _face;
     GlyphStyle _style;
@@ -106,13 +111,16 @@ class FontAtlas : public Ref {
 
     std::unordered_map<char32_t, FontLetterDefinition> _letters;
     std::unordered_map<uint32_t, FontLetterDefinition> _glyphs;  // by glyph index, shared by characters
+    std::unordered_map<char32_t, FontLetterDefinition> _outlineLetters;
+    std::unordered_map<uint32_t, FontLetterDefinition> _outlineGlyphs;
     std::unordered_map<uint64_t, float> _kerning;
     std::set<char32_t> _missing;
     bool _loggedFailure = false;
     std::vector<RefPtr<Texture2D>> _textures;  // by page, made on demand
 };
 
-// Atlases by font settings, shared by every label that uses the same file, size and look.
+// Atlases by font settings, shared by every label that uses the same file, size and look. Atlases hold
+// GL textures once drawn, so destroyInstance() belongs before the GL context goes away.
 class FontAtlasCache {
   public:
     static FontAtlasCache* getInstance();

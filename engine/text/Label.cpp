@@ -26,7 +26,6 @@ Label* Label::create() {
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
     auto* label = new Label();
-    label->init();
     label->initWithTTF(text, fontFile, fontSize, dimensions, hAlignment, vAlignment);
     label->autorelease();
     return label;
@@ -35,7 +34,6 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
 Label* Label::createWithTTF(const TTFConfig& config, const std::string& text, TextHAlignment hAlignment,
                             float maxLineWidth) {
     auto* label = new Label();
-    label->init();
     label->initWithTTF(config, text, hAlignment, maxLineWidth);
     label->autorelease();
     return label;
@@ -61,6 +59,7 @@ bool Label::initWithTTF(const std::string& text, const std::string& fontFile, fl
 
 bool Label::initWithTTF(const TTFConfig& config, const std::string& text, TextHAlignment hAlignment,
                         float maxLineWidth) {
+    Label::init();
     _settings.hAlign = hAlignment;
     _settings.maxLineWidth = std::max(0.0f, maxLineWidth);
     _utf8 = text;
@@ -81,7 +80,7 @@ void Label::setString(const std::string& text) {
 bool Label::setTTFConfig(const TTFConfig& config) {
     _config = config;
     if (config.outlineSize > 0) _outlineSize = config.outlineSize;
-    const bool ok = updateAtlases();
+    const bool ok = updateAtlas();
     relayout();
     return ok;
 }
@@ -92,33 +91,23 @@ TTFConfig Label::getTTFConfig() const {
     return c;
 }
 
-bool Label::updateAtlases() {
-    TTFConfig fill = _config;
-    fill.outlineSize = 0;
-    _fillAtlas = FontAtlasCache::getInstance()->getFontAtlasTTF(fill);
-    updateOutlineAtlas();
-    return bool(_fillAtlas);
-}
-
-void Label::updateOutlineAtlas() {
-    _outlineAtlas.reset();
-    if (!_fillAtlas || _outlineSize <= 0) return;
-    TTFConfig outlined = _config;
-    outlined.outlineSize = _outlineSize;
-    _outlineAtlas = FontAtlasCache::getInstance()->getFontAtlasTTF(outlined);
+bool Label::updateAtlas() {
+    TTFConfig c = _config;
+    c.outlineSize = _outlineSize;
+    _atlas = FontAtlasCache::getInstance()->getFontAtlasTTF(c);
+    return bool(_atlas);
 }
 
 void Label::relayout() {
     _quadsDirty = true;
-    if (!_fillAtlas) {
+    if (!_atlas) {
         _layout = TextLayout();
         _layout.contentSize = _settings.dimensions;
         setContentSize(_settings.dimensions);
         return;
     }
-    _settings.margin = _outlineAtlas ? float(_outlineSize) : 0.0f;
-    layoutText(*_fillAtlas, _text, _settings, _layout);
-    if (_outlineAtlas) _outlineAtlas->prepareLetters(_text);
+    _settings.margin = float(_outlineSize);
+    layoutText(*_atlas, _text, _settings, _layout);
     setContentSize(_layout.contentSize);
 }
 
@@ -134,17 +123,20 @@ void Label::enableOutline(const Color4B& outlineColor, int outlineSize) {
     _colorsDirty = true;
     if (outlineSize > 0 && outlineSize != _outlineSize) {
         _outlineSize = outlineSize;
-        updateOutlineAtlas();
+        // A label without a font stays quiet: its font was reported once already.
+        if (_atlas) updateAtlas();
         relayout();
     }
 }
 
 void Label::enableShadow(const Color4B& shadowColor, const Size& offset, int blurRadius) {
+    // Lighting effects change colours every frame; only a new offset or switching on moves quads.
+    if (!_shadowEnabled || offset != _shadowOffset) _quadsDirty = true;
     _shadowColor = shadowColor;
     _shadowOffset = offset;
     _shadowBlur = std::max(0, blurRadius);
     _shadowEnabled = true;
-    _quadsDirty = true;
+    _colorsDirty = true;
 }
 
 void Label::enableItalics() {
@@ -180,7 +172,7 @@ void Label::disableEffect(LabelEffect effect) {
         if (_outlineSize > 0) {
             _outlineSize = 0;
             _config.outlineSize = 0;
-            updateOutlineAtlas();
+            if (_atlas) updateAtlas();
             relayout();
         }
     }
@@ -249,7 +241,7 @@ void Label::setLineHeight(float height) {
 
 float Label::getLineHeight() const {
     if (_settings.lineHeight > 0.0f) return _settings.lineHeight;
-    return _fillAtlas ? _fillAtlas->getLineHeight() : 0.0f;
+    return _atlas ? _atlas->getLineHeight() : 0.0f;
 }
 
 void Label::setAdditionalKerning(float space) {
@@ -324,13 +316,14 @@ void setQuad(V3F_C4B_T2F_Quad& q, const Rect& r, const Rect& uvPixels, const Fon
 
 }  // namespace
 
-void Label::addLineQuads(Layer layer, FontAtlas& atlas, float grow, const Vec2& offset) {
+void Label::addLineQuads(Layer layer, float grow, const Vec2& offset) {
     if (!_config.underline && !_config.strikethrough) return;
     const float scale = _layout.scale;
-    const FontMetrics& m = _fillAtlas->getMetrics();
+    FontAtlas& atlas = *_atlas;
+    const FontMetrics& m = atlas.getMetrics();
     const float thickness = m.underlineThickness * scale;
     // Strike through the middle of the lower-case letters.
-    const float strikeY = _fillAtlas->getLetterDefinition(U'x')->offsetY * 0.5f * scale;
+    const float strikeY = atlas.getLetterDefinition(U'x')->offsetY * 0.5f * scale;
     std::vector<bool> seen(size_t(_layout.numLines), false);
     for (const LaidOutLetter& letter : _layout.letters) {
         if (letter.line < 0 || seen[size_t(letter.line)]) continue;
@@ -364,14 +357,15 @@ void Label::buildQuads() {
         layer.clear();
     _quadsDirty = false;
     _colorsDirty = true;
-    if (!_fillAtlas) return;
+    if (!_atlas) return;
+    FontAtlas& atlas = *_atlas;
     const float scale = _layout.scale;
-    auto addLetters = [&](Layer layer, FontAtlas& atlas, const Vec2& offset) {
+    auto addLetters = [&](Layer layer, bool outlined, const Vec2& offset) {
         for (size_t i = 0; i < _layout.letters.size(); ++i) {
             const LaidOutLetter& letter = _layout.letters[i];
             if (!letter.visible) continue;
             const FontLetterDefinition* def =
-                &atlas == _fillAtlas.get() ? letter.def : atlas.getLetterDefinition(letter.codePoint);
+                outlined ? atlas.getOutlineDefinition(letter.codePoint) : letter.def;
             if (def->page < 0) continue;
             LaidOutLetter drawn = letter;
             drawn.pen = drawnPen(letter, scale) + offset;
@@ -390,19 +384,19 @@ void Label::buildQuads() {
             batch->letters.push_back(int(i));
         }
     };
-    FontAtlas& edge = _outlineAtlas ? *_outlineAtlas : *_fillAtlas;
-    const float grow = _outlineAtlas ? float(_outlineSize) : 0.0f;
+    const bool outlined = _outlineSize > 0;
+    const float grow = outlined ? float(_outlineSize) : 0.0f;
     if (_shadowEnabled) {
         const Vec2 offset(_shadowOffset.width, _shadowOffset.height);
-        addLetters(SHADOW_LAYER, edge, offset);
-        addLineQuads(SHADOW_LAYER, edge, grow, offset);
+        addLetters(SHADOW_LAYER, outlined, offset);
+        addLineQuads(SHADOW_LAYER, grow, offset);
     }
-    if (_outlineAtlas) {
-        addLetters(OUTLINE_LAYER, *_outlineAtlas, Vec2());
-        addLineQuads(OUTLINE_LAYER, *_outlineAtlas, grow, Vec2());
+    if (outlined) {
+        addLetters(OUTLINE_LAYER, true, Vec2());
+        addLineQuads(OUTLINE_LAYER, grow, Vec2());
     }
-    addLetters(FILL_LAYER, *_fillAtlas, Vec2());
-    addLineQuads(FILL_LAYER, *_fillAtlas, 0.0f, Vec2());
+    addLetters(FILL_LAYER, false, Vec2());
+    addLineQuads(FILL_LAYER, 0.0f, Vec2());
 }
 
 void Label::updateQuadColors() {
@@ -447,7 +441,7 @@ void Label::updateQuadColors() {
 
 void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     _commandsUsed = 0;
-    if (!_fillAtlas || _text.empty() || !renderer) return;
+    if (!_atlas || _text.empty() || !renderer) return;
     if (_quadsDirty) buildQuads();
     const uint32_t key = uint32_t(_displayedColor.r) << 24 | uint32_t(_displayedColor.g) << 16 |
                          uint32_t(_displayedColor.b) << 8 | _displayedOpacity;
@@ -466,13 +460,10 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (!state)
         state =
             GLProgramCache::getInstance()->getProgramState(GLProgram::SHADER_NAME_POSITION_TEXTURE_A8_COLOR);
-    FontAtlas* atlases[LAYER_COUNT] = {_outlineAtlas ? _outlineAtlas.get() : _fillAtlas.get(),
-                                       _outlineAtlas.get(), _fillAtlas.get()};
     for (int layer = 0; layer < LAYER_COUNT; ++layer) {
-        if (!atlases[layer]) continue;
         for (const Batch& batch : _batches[layer]) {
             if (batch.quads.empty()) continue;
-            Texture2D* texture = atlases[layer]->getTexture(size_t(batch.page));
+            Texture2D* texture = _atlas->getTexture(size_t(batch.page));
             if (!texture) continue;
             QuadCommand& cmd = _commands[size_t(_commandsUsed++)];
             cmd.init(_globalZOrder, texture, state, _blendFunc, batch.quads.data(), int(batch.quads.size()),

@@ -3,12 +3,13 @@
 // dimensions when they are set), with a text colour and optional outline and shadow.
 //
 // The label draws batched quads from its font's glyph atlas, one quad command per atlas page and layer:
-// the shadow first, then the outline, then the fill, all at the node's global z, so labels sharing a
-// font batch with each other. The fill colour is the text colour times the node's displayed colour; the
-// displayed opacity fades every layer. Layout happens at once whenever the text or a setting changes,
-// so the content size is always that of the text shown. A font that cannot be read leaves the label
-// empty (one log line), never broken; a later good font brings the text back. A program state set on
-// the node replaces the atlas program for every layer. Main thread only.
+// the shadow first, then the outline, then the fill, all at the node's global z. The layers share the
+// atlas texture, so a label's layers, and labels of one font and look, batch into one draw. The fill colour
+// is the text colour times the node's displayed colour; the displayed opacity fades every layer. Layout
+// happens at once whenever the text or a setting changes, so the content size is always that of the text
+// shown. A font that cannot be read leaves the label empty (one log line), never broken; a later good font
+// brings the text back. A program state set on the node replaces the atlas program for every layer. Main
+// thread only.
 
 #include <deque>
 #include <string>
@@ -41,8 +42,8 @@ class Label : public Node {
     Label();
     ~Label() override;
     bool init() override;
-    // False when the font cannot be read (the label is then empty), for subclasses whose factories give
-    // no object in that case.
+    // Both run init() first. False when the font cannot be read (the label is then empty), for
+    // subclasses whose factories give no object in that case.
     bool initWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                      const Size& dimensions = Size::ZERO, TextHAlignment hAlignment = TextHAlignment::LEFT,
                      TextVAlignment vAlignment = TextVAlignment::TOP);
@@ -63,9 +64,9 @@ class Label : public Node {
     virtual bool setTTFConfig(const TTFConfig& config);
     // The settings in force; outline, bold, italics, underline and strike-through as enabled now.
     TTFConfig getTTFConfig() const;
-    bool hasFont() const { return bool(_fillAtlas); }
-    // The fill atlas (nullptr without a font).
-    FontAtlas* getFontAtlas() const { return _fillAtlas.get(); }
+    bool hasFont() const { return bool(_atlas); }
+    // The atlas drawn from (nullptr without a font).
+    FontAtlas* getFontAtlas() const { return _atlas.get(); }
     // Letters of the string drawn as the font's .notdef because the font lacks them.
     size_t getMissingGlyphCount() const { return _layout.missingGlyphs; }
 
@@ -142,19 +143,17 @@ class Label : public Node {
   protected:
     enum Layer { SHADOW_LAYER = 0, OUTLINE_LAYER = 1, FILL_LAYER = 2, LAYER_COUNT = 3 };
 
-    // Picks the fill atlas for the font settings; false without a font.
-    bool updateAtlases();
-    void updateOutlineAtlas();
+    // Picks the atlas for the font settings and outline; false without a font.
+    bool updateAtlas();
     void relayout();
     void buildQuads();
     void updateQuadColors();
-    void addLineQuads(Layer layer, FontAtlas& atlas, float grow, const Vec2& offset);
+    void addLineQuads(Layer layer, float grow, const Vec2& offset);
 
     std::string _utf8;
     std::u32string _text;
     TTFConfig _config;
-    RefPtr<FontAtlas> _fillAtlas;
-    RefPtr<FontAtlas> _outlineAtlas;
+    RefPtr<FontAtlas> _atlas;  // with the outline glyphs too while the outline is on
     TextLayoutSettings _settings;
     TextLayout _layout;
 

@@ -119,10 +119,12 @@ void layoutText(FontAtlas& atlas, std::u32string_view text, const TextLayoutSett
     if (text.empty()) lines.clear();
 
     float scale = 1.0f;
-    if (s.overflow == LabelOverflow::SHRINK && boxWidth && boxHeight && !text.empty()) {
+    if (s.overflow == LabelOverflow::SHRINK && boxWidth && !text.empty()) {
+        // Without a box height only the width binds (text that does not wrap).
         auto fits = [&](float k) {
             breakLines(atlas, text, wrapWidth > 0.0f ? wrapWidth / k : 0.0f, s, pens, lines);
-            return textWidth(lines) * k <= usableW + 0.01f && heightOf(lines.size(), k) <= usableH + 0.01f;
+            return textWidth(lines) * k <= usableW + 0.01f &&
+                   (!boxHeight || heightOf(lines.size(), k) <= usableH + 0.01f);
         };
         if (!fits(1.0f)) {
             // The fit is monotonic enough in the scale for a bisection; a few steps give sub-pixel error.

@@ -178,3 +178,15 @@ TEST_F(DataCoderJson, CutStringDropsEmptyPieces) {
     coder->cutStringByFlag("one", out, ',');
     EXPECT_EQ(out, (std::vector<std::string>{"one"}));
 }
+
+TEST_F(DataCoderJson, TextIdsReadTheLibraryTextFiles) {
+    auto* files = e2d::FileUtils::getInstance();
+    std::vector<std::string> saved = files->getSearchPaths();
+    std::string packaged = dir.path() + "pkg/";
+    files->createDirectory(packaged + "text");
+    ASSERT_TRUE(files->writeStringToFile("Hello, pilot", packaged + "text/greeting.atx"));
+    files->setSearchPaths({packaged});
+    EXPECT_EQ(DataCoder::getStringByTextID("greeting"), "Hello, pilot");
+    EXPECT_EQ(DataCoder::getStringByTextID("missing"), "");
+    files->setSearchPaths(saved);
+}

@@ -127,6 +127,8 @@ TEST_F(GameIOToolsFrames, SheetsPreferTheCompressedTextureAndBindTheirFramesToIt
 }
 
 TEST_F(GameIOToolsFrames, IconsCoverTheWholeImageAndFallBackToTheErrorIcon) {
+    // The frames come autoreleased; without a running Director this pool releases them.
+    e2d::AutoreleasePool pool;
     put(packaged + "Icon/coin.png", png(6, 4));
     e2d::SpriteFrame* icon = tools->getIconSpriteFrame("Icon/coin");
     ASSERT_NE(icon, nullptr);

@@ -36,11 +36,13 @@ class ErrorCounter {
 class FontTest : public ::testing::Test {
   protected:
     void TearDown() override {
+        pool.clear();
         FontAtlasCache::destroyInstance();
         FontFaceCache::destroyInstance();
         if (!dir.empty()) FileUtils::getInstance()->removeDirectory(dir);
     }
     std::string dir;
+    AutoreleasePool pool;
     FontFace* face() { return FontFaceCache::getInstance()->getFace(test::dejaVuSans()); }
     std::string tempFile(const std::string& name, const Bytes& data) {
         if (dir.empty()) {

@@ -182,6 +182,12 @@ TEST_F(LabelTest, OutlineShowsAroundTheFillAndShadowUnderBoth) {
     EXPECT_NEAR(shadow.getMinY(), outline.getMinY() - 6, 1.5f);
     EXPECT_EQ(s.count(blue), p.count(blue));  // the shadow lies under the outline
     EXPECT_EQ(l->getQuadCommandCount(), 3);
+    // Re-enabling with only a new colour (as lighting does every frame) recolours the same pixels.
+    l->enableShadow(Color4B(255, 0, 255, 255), Size(6, -6), 0);
+    l->enableOutline(Color4B(0, 255, 255, 255), 3);
+    Picture recoloured = render({l});
+    EXPECT_EQ(recoloured.count([](Color4B c) { return c.r > 200 && c.g < 60 && c.b > 200; }), s.count(green));
+    EXPECT_EQ(recoloured.count([](Color4B c) { return c.g > 200 && c.b > 200 && c.r < 60; }), s.count(blue));
 
     l->disableEffect(LabelEffect::SHADOW);
     EXPECT_FALSE(l->isShadowEnabled());
@@ -235,6 +241,16 @@ TEST_F(LabelTest, LabelsOfOneFontBatchAndGlobalZOrdersThem) {
     Label* b = label("Beta", 30, 10, 60);
     render({a, b});
     EXPECT_EQ(renderer.getDrawCalls(), 1);
+    // Outline and shadow come from the same texture as the fill, so labels with effects batch too.
+    Label* fx1 = label("Alpha", 30, 10, 10);
+    Label* fx2 = label("Beta", 30, 10, 60);
+    for (Label* l : {fx1, fx2}) {
+        l->enableOutline(Color4B::BLACK, 2);
+        l->enableShadow(Color4B(0, 0, 0, 128), Size(2, -2), 0);
+    }
+    render({fx1, fx2});
+    EXPECT_EQ(fx1->getQuadCommandCount(), 3);
+    EXPECT_EQ(renderer.getDrawCalls(), 1);
     // Another size is another atlas, so another texture.
     Label* c = label("Gamma", 20, 120, 10);
     render({a, c, b});
@@ -250,6 +266,21 @@ TEST_F(LabelTest, LabelsOfOneFontBatchAndGlobalZOrdersThem) {
     ASSERT_TRUE(under->getLetterRect(0, stem));
     Color4B c1 = render({over, under}).at(int(10 + stem.getMinX() + 3), int(10 + stem.getMidY()));
     EXPECT_TRUE(test::near(c1, Color4B(0, 255, 0, 255), 3)) << ::testing::PrintToString(c1);
+}
+
+TEST_F(LabelTest, GlyphsAddedAfterTheFirstDrawReachTheTexture) {
+    Label* first = label("a", 40, 10, 10);
+    EXPECT_GT(render({first}).count(anyInk), 50);
+    // New glyphs land in the page that is already a texture; only the changed rows go up again.
+    Label* later = label("WM", 40, 10, 10);
+    Picture p = render({later});
+    Rect w;
+    ASSERT_TRUE(later->getLetterRect(0, w));
+    int covered = p.count(anyInk);
+    EXPECT_GT(covered, 400);
+    later->setString("Xy");
+    EXPECT_GT(render({later}).count(anyInk), 200);
+    EXPECT_EQ(first->getFontAtlas()->getPageCount(), 1u);
 }
 
 TEST_F(LabelTest, AProgramStateSetOnTheNodeIsUsed) {
@@ -376,7 +407,6 @@ TEST_F(LabelTest, MissingOrDamagedFontsGiveAnEmptyLabelAndOneLogLine) {
         EXPECT_EQ(render({l}).count(anyInk), 0);
         EXPECT_EQ(log.errors, 1);
         auto* raw = new Label();
-        raw->init();
         EXPECT_FALSE(raw->initWithTTF("x", path, 24));
         raw->release();
         // A good font later brings the text back.

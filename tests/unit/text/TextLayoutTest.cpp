@@ -221,6 +221,15 @@ TEST_F(TextLayoutTest, OverflowModesKeepTheTextInTheBox) {
     EXPECT_EQ(shrink.contentSize, s.dimensions);
     // Text that fits is not shrunk.
     EXPECT_EQ(lay("one", s).scale, 1.0f);
+    // A single line that may not wrap shrinks to the box width alone.
+    TextLayoutSettings oneLine;
+    oneLine.dimensions = Size(60, 0);
+    oneLine.enableWrap = false;
+    oneLine.overflow = LabelOverflow::SHRINK;
+    TextLayout narrow = lay("one two three", oneLine);
+    EXPECT_EQ(narrow.numLines, 1);
+    EXPECT_NEAR(narrow.lineWidths[0], 60.0f, 1.0f);
+    EXPECT_NEAR(narrow.contentSize.height, lh * narrow.scale, 0.01f);
 
     s.overflow = LabelOverflow::RESIZE_HEIGHT;
     TextLayout resized = lay(text, s);
