@@ -140,9 +140,13 @@ int run(const CommandLine& cl) {
                                      : "the scene \"" + cl.scene + "\" could not be built");
     }
 
-    e2d::MainLoop loop(view, std::move(options));
-    int status = loop.run([director](float dt) { director->mainLoop(dt); });
-    std::string error = loop.getError();
+    int status = 0;
+    std::string error;
+    {
+        e2d::MainLoop loop(view, std::move(options));
+        status = loop.run([director](float dt) { director->mainLoop(dt); });
+        error = loop.getError();
+    }
     shutDown(view);
     if (status != 0) return fail(error);
     return 0;
