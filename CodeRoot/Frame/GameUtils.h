@@ -18,11 +18,13 @@
 #include <vector>
 
 #include "engine/math/Vec2.h"
+#include "engine/render/Types.h"
 #include "engine/scene/Node.h"
 
 namespace e2d {
 class EventListenerTouchOneByOne;
 class EventListenerKeyboard;
+class RenderTexture;
 }  // namespace e2d
 
 class MainThreadNode;
@@ -55,6 +57,36 @@ class GameUtils {
     static e2d::Rect makeRectWithTwoPoints(const e2d::Vec2& a, const e2d::Vec2& b);
     static e2d::Rect getIntersectionByTwoRects(const e2d::Rect& a, const e2d::Rect& b);
     static void insertSearchPathToTop(const std::string& path);
+
+    // Calls fn after `seconds` through an action on the node: lost when the node is cleaned up first,
+    // held back while it is paused or out of the scene.
+    static void delayCall(e2d::Node* node, float seconds, std::function<void()> fn);
+    // Turns the node every frame towards the direction it moves in (its picture facing +x rotated by
+    // angleOffset), at degreesPerSecond (0: at once). Starting it twice changes nothing.
+    static void startAutoRotation(e2d::Node* node, float angleOffset, float degreesPerSecond);
+    static void stopAutoRotation(e2d::Node* node);
+    // A decaying scale wobble of `count` passes around baseScale, as one sequence carrying `tag`.
+    static void shakeNode(e2d::Node* node, int tag, float baseScale, float peakScale, int count,
+                          float stepSeconds, bool stopOld);
+
+    // --- Texture cache ---------------------------------------------------------------------------------
+    // The image into the texture cache and the plist's frames on it; the reverse.
+    static void addImageToTextureCache(const std::string& plist, const std::string& image);
+    static void removeImageFromeTextureCache(const std::string& plist, const std::string& image);
+    // The same for base + ".plist" on base + ".pvr.ccz".
+    static void addPVRToTextureCache(const std::string& base);
+    static void removePVRFromTextureCache(const std::string& base);
+
+    // --- Screenshots -----------------------------------------------------------------------------------
+    // The node (or the running scene) drawn now into a new render texture of the visible size
+    // (autoreleased; nullptr when none can be made).
+    static e2d::RenderTexture* screenShot(e2d::Node* node, e2d::PixelFormat pixelFormat);
+    // The node (or the running scene) drawn now at `scale`, cut to `rect` (in design units, the whole
+    // visible area when empty), saved as a PNG (a relative name goes under the writable path). The
+    // callback gets whether it was written and the full path.
+    static void screenShot(const std::string& fileName,
+                           std::function<void(bool, const std::string&)> callback, float scale = 1.0f,
+                           const e2d::Rect& rect = e2d::Rect::ZERO, e2d::Node* node = nullptr);
 
     // --- Time (signed 64-bit milliseconds since the epoch)
     // ---------------------------------------------------
