@@ -94,13 +94,14 @@ int run(const CommandLine& cl) {
     e2d::PlatformView* view = nullptr;
     if (cl.headless) {
         view = e2d::HeadlessView::create(cl.width, cl.height);
-        if (!view) return fail("no headless GL context (Mesa's EGL with the surfaceless platform is needed)");
+        if (!view)
+            return fail("no headless GL context: " + e2d::PlatformView::getCreateError() +
+                        " (Mesa's EGL with the surfaceless platform is needed)");
     } else {
         view = e2d::SdlView::create("Orvane", cl.width, cl.height);
         if (!view)
-            return fail(
-                "cannot open a window; without a display run: orvane --headless --seconds 6 "
-                "--screenshot 5:shot.png");
+            return fail("cannot open a window: " + e2d::PlatformView::getCreateError() +
+                        "; without a display run: orvane --headless --seconds 6 --screenshot 5:shot.png");
     }
     view->retain();
     setDesignResolution(view);
