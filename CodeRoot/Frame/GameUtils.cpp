@@ -3,11 +3,16 @@
 #include <ctime>
 #include <thread>
 
+#include <climits>
 #include <cmath>
+#include <memory>
 
 #include "engine/action/Actions.h"
 #include "engine/base/Clock.h"
 #include "engine/base/FileUtils.h"
+#include "engine/input/Event.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
@@ -130,6 +135,135 @@ bool MainThreadNode::init() {
 
 void MainThreadNode::visit(Renderer*, const Mat4&, uint32_t) {
     if (_utils) _utils->pumpMainThread();
+}
+
+// --- Events ---------------------------------------------------------------------------------------------
+
+__GlobalEventHolder* __GlobalEventHolder::create(const std::string& name, int32_t id, int32_t value,
+                                                 void* data) {
+    auto* holder = new __GlobalEventHolder();
+    holder->name = name;
+    holder->id = id;
+    holder->value = value;
+    holder->data = data;
+    holder->autorelease();
+    return holder;
+}
+
+void GameUtils::dispatchGlobalEvent(int32_t id, const std::string& name, void* data) {
+    dispatchCustomEvent(GLOBAL_EVENT, __GlobalEventHolder::create(name, id, 0, data));
+}
+
+void GameUtils::dispatchEnumEvent(int32_t id, int32_t value, const std::string& name, void* data) {
+    dispatchCustomEvent(ENUM_EVENT, __GlobalEventHolder::create(name, id, value, data));
+}
+
+void GameUtils::dispatchCustomEvent(const std::string& eventName, void* data) {
+    Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(eventName, data);
+}
+
+namespace {
+EventListenerCustom* bindToNode(Node* node, const std::string& eventName, EventListenerCustom::Callback fn) {
+    if (!node || !fn) return nullptr;
+    EventListenerCustom* listener = EventListenerCustom::create(eventName, std::move(fn));
+    if (!listener) return nullptr;
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+    return listener;
+}
+}  // namespace
+
+EventListenerCustom* GameUtils::bindGlobalListener(Node* node, GlobalCallback fn) {
+    if (!fn) return nullptr;
+    return bindToNode(node, GLOBAL_EVENT, [fn = std::move(fn)](EventCustom* event) {
+        if (auto* holder = static_cast<__GlobalEventHolder*>(event->getUserData()))
+            fn(holder->id, holder->name, holder->data);
+    });
+}
+
+EventListenerCustom* GameUtils::bindEnumListener(Node* node, EnumCallback fn) {
+    if (!fn) return nullptr;
+    return bindToNode(node, ENUM_EVENT, [fn = std::move(fn)](EventCustom* event) {
+        if (auto* holder = static_cast<__GlobalEventHolder*>(event->getUserData()))
+            fn(holder->id, holder->value, holder->name, holder->data);
+    });
+}
+
+EventListenerCustom* GameUtils::bindCustomListener(Node* node, const std::string& eventName,
+                                                   CustomCallback fn) {
+    return bindToNode(node, eventName, std::move(fn));
+}
+
+EventListenerCustom* GameUtils::bindCustomListenerForUseOnce(Node* node, const std::string& eventName,
+                                                             CustomCallback fn) {
+    if (!node || !fn) return nullptr;
+    auto self = std::make_shared<EventListenerCustom*>(nullptr);
+    EventListenerCustom* listener =
+        bindToNode(node, eventName, [node, self, fn = std::move(fn)](EventCustom* event) {
+            EventListenerCustom* mine = *self;
+            if (!mine) return;
+            *self = nullptr;
+            node->retain();
+            fn(event);
+            // Each listener removes itself: the user-data pointer holds only the latest one bound to the
+            // node, and removing whatever it points at would leave this one to fire again.
+            if (node->getUserData() == mine) node->setUserData(nullptr);
+            Director::getInstance()->getEventDispatcher()->removeEventListener(mine);
+            node->release();
+        });
+    *self = listener;
+    if (listener) node->setUserData(listener);
+    return listener;
+}
+
+// --- Input blockers
+// -----------------------------------------------------------------------------------------
+
+EventListenerTouchOneByOne* GameUtils::getGlobalTouchEventListener() {
+    if (!_touchBlocker) {
+        _touchBlocker = EventListenerTouchOneByOne::create();
+        _touchBlocker->retain();
+        _touchBlocker->setSwallowTouches(true);
+        _touchBlocker->onTouchBegan = [](Touch*, Event*) { return true; };
+        _touchBlocker->setEnabled(!_touchEnabled);
+    }
+    // A new Director (tests make several) has a new dispatcher without it.
+    if (!_touchBlocker->isRegistered())
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(_touchBlocker,
+                                                                                         INT_MIN);
+    return _touchBlocker;
+}
+
+EventListenerKeyboard* GameUtils::getGlobalKeyboardEventListener() {
+    if (!_keyBlocker) {
+        _keyBlocker = EventListenerKeyboard::create();
+        _keyBlocker->retain();
+        _keyBlocker->onKeyPressed = [](EventKeyboard::KeyCode, Event* event) { event->stopPropagation(); };
+        _keyBlocker->onKeyReleased = [](EventKeyboard::KeyCode, Event* event) { event->stopPropagation(); };
+        _keyBlocker->setEnabled(!_keyboardEnabled);
+    }
+    if (!_keyBlocker->isRegistered())
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(_keyBlocker,
+                                                                                         INT_MIN);
+    return _keyBlocker;
+}
+
+void GameUtils::setGlobalTouchEnabled(bool enabled) {
+    EventListenerTouchOneByOne* blocker = getGlobalTouchEventListener();
+    if (enabled == _touchEnabled) return;
+    _touchEnabled = enabled;
+    blocker->setEnabled(!enabled);
+}
+
+void GameUtils::setGlobalKeyboardEnabled(bool enabled) {
+    EventListenerKeyboard* blocker = getGlobalKeyboardEventListener();
+    if (enabled == _keyboardEnabled) return;
+    _keyboardEnabled = enabled;
+    blocker->setEnabled(!enabled);
+}
+
+void GameUtils::setGlobalTouchAndKeyEnabled(bool enabled) {
+    setGlobalTouchEnabled(enabled);
+    setGlobalKeyboardEnabled(enabled);
 }
 
 // --- Node operations ------------------------------------------------------------------------------------

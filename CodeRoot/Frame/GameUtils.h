@@ -22,12 +22,30 @@
 #include "engine/scene/Node.h"
 
 namespace e2d {
+class EventCustom;
+class EventListener;
+class EventListenerCustom;
 class EventListenerTouchOneByOne;
 class EventListenerKeyboard;
 class RenderTexture;
 }  // namespace e2d
 
 class MainThreadNode;
+
+// The payload of a global ("GU_EV") or enum ("GU_EE") event: autoreleased when made, so it lives until
+// the end of the frame that dispatched it. The data pointer is not owned.
+class __GlobalEventHolder : public e2d::Ref {
+  public:
+    static __GlobalEventHolder* create(const std::string& name, int32_t id, int32_t value, void* data);
+
+    std::string name;
+    int32_t id = 0;
+    int32_t value = 0;
+    void* data = nullptr;
+
+  private:
+    __GlobalEventHolder() = default;
+};
 
 class GameUtils {
   public:
@@ -44,6 +62,39 @@ class GameUtils {
     // Runs the queued work; called by the main-thread node each frame.
     void pumpMainThread();
     MainThreadNode* getMainThreadNode() const { return _mainThreadNode; }
+
+    // --- Events ------------------------------------------------------------------------------------------
+    static constexpr const char* GLOBAL_EVENT = "GU_EV";
+    static constexpr const char* ENUM_EVENT = "GU_EE";
+    using GlobalCallback = std::function<void(int32_t id, const std::string& name, void* data)>;
+    using EnumCallback = std::function<void(int32_t id, int32_t value, const std::string& name, void* data)>;
+    using CustomCallback = std::function<void(e2d::EventCustom*)>;
+
+    static void dispatchGlobalEvent(int32_t id, const std::string& name, void* data = nullptr);
+    static void dispatchEnumEvent(int32_t id, int32_t value, const std::string& name, void* data = nullptr);
+    static void dispatchCustomEvent(const std::string& eventName, void* data = nullptr);
+    // Listeners bound to the node: they pause and go with it. Each returns the listener (nullptr for a
+    // null node).
+    static e2d::EventListenerCustom* bindGlobalListener(e2d::Node* node, GlobalCallback fn);
+    static e2d::EventListenerCustom* bindEnumListener(e2d::Node* node, EnumCallback fn);
+    static e2d::EventListenerCustom* bindCustomListener(e2d::Node* node, const std::string& eventName,
+                                                        CustomCallback fn);
+    // Runs fn on the first such event only, then removes itself. The listener is also left in the node's
+    // user-data pointer until it fires.
+    static e2d::EventListenerCustom* bindCustomListenerForUseOnce(e2d::Node* node,
+                                                                  const std::string& eventName,
+                                                                  CustomCallback fn);
+
+    // --- Input blockers ------------------------------------------------------------------------------------
+    // Listeners at the most negative fixed priority, asked before every other one; active (enabled)
+    // while the matching input is disabled. Made and registered on first need.
+    e2d::EventListenerTouchOneByOne* getGlobalTouchEventListener();
+    e2d::EventListenerKeyboard* getGlobalKeyboardEventListener();
+    void setGlobalTouchEnabled(bool enabled);
+    bool isGlobalTouchEnabled() const { return _touchEnabled; }
+    void setGlobalKeyboardEnabled(bool enabled);
+    bool isGlobalKeyboardEnabled() const { return _keyboardEnabled; }
+    void setGlobalTouchAndKeyEnabled(bool enabled);
 
     // --- Node operations ---------------------------------------------------------------------------------
     static void pauseRecursively(e2d::Node* node);
@@ -102,6 +153,8 @@ class GameUtils {
 
     bool _touchEnabled = true;
     bool _keyboardEnabled = true;
+    e2d::EventListenerTouchOneByOne* _touchBlocker = nullptr;  // retained
+    e2d::EventListenerKeyboard* _keyBlocker = nullptr;         // retained
     int32_t _timeZone = 0;
     std::mutex _queueLock;
     std::queue<std::function<void()>> _oneShot;
