@@ -191,6 +191,8 @@ def render(recipe: dict) -> np.ndarray:
         raise MusicError("a loop needs 1..16 bars and a positive tempo")
     chords = list(recipe.get("chords", ["C"]))
     chords = [chords[i % len(chords)] for i in range(bars)]
+    for c in chords:
+        parse_chord(c)
     step_s = 60.0 / tempo * beats / steps
     # The period in samples is the loop's one true length; steps land on fractional samples.
     n = dsp.samples(bars * beats * 60.0 / tempo)
@@ -198,7 +200,7 @@ def render(recipe: dict) -> np.ndarray:
     mix = np.zeros((2, n))
     sends = np.zeros((2, n))
     for track in recipe.get("tracks", []):
-        inst = INSTRUMENTS.get(track.get("instrument"))
+        inst = INSTRUMENTS.get(track.get("instrument"))  # an unknown one fails before anything is written
         if inst is None:
             raise MusicError(f"unknown instrument {track.get('instrument')!r}")
         buf = np.zeros(n)
