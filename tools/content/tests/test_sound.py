@@ -133,16 +133,17 @@ class SynthesisTest(unittest.TestCase):
                 self.assertAlmostEqual(dsp.db(dsp.short_term_rms(y)), -9.0, delta=1.0 if name == "spiky" else 0.2)
 
     def test_note_tails_and_reverb_wrap_round_the_loop(self):
-        # One bell struck on the very last step: its ring and reverb must continue at the start.
-        recipe = {"tempo": 120, "bars": 1, "chords": ["C"], "reverb": {"time": 1.0, "mix": 0.5},
-                  "tracks": [{"instrument": "bell", "octave": 5, "send": 1.0,
-                              "melody": [". . . . . . . . . . . . . . . C6"]}]}
-        x = sound_music.render(recipe)
-        self.assertEqual(x.shape, (2, dsp.samples(2.0)))
-        start_energy = np.abs(x[:, : dsp.samples(0.1)]).max()
-        self.assertGreater(start_energy, 0.1 * np.abs(x).max())
-        jump, typical = seam_jump(x)
-        self.assertLessEqual(jump, 1.5 * typical)
+        # One bell struck on the very last step: its ring (and its reverb) must go on at the start.
+        for wet in ({}, {"reverb": {"time": 1.0, "mix": 0.5}}):
+            with self.subTest(wet=bool(wet)):
+                recipe = dict({"tempo": 120, "bars": 1, "chords": ["C"],
+                               "tracks": [{"instrument": "bell", "octave": 5, "send": 1.0,
+                                           "melody": [". . . . . . . . . . . . . . . C6"]}]}, **wet)
+                x = sound_music.render(recipe)
+                self.assertEqual(x.shape, (2, dsp.samples(2.0)))
+                self.assertGreater(np.abs(x[:, : dsp.samples(0.1)]).max(), 0.1 * np.abs(x).max())
+                jump, typical = seam_jump(x)
+                self.assertLessEqual(jump, 1.5 * typical)
 
     def test_looping_effect_folds_its_overrun_into_the_start(self):
         x = sound_effect.render({"loop": True, "length": 0.5, "seed": 2,
