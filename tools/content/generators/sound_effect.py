@@ -56,7 +56,9 @@ def _freq_of(layer: dict, n: int, dur: float) -> np.ndarray:
 def _voice(layer: dict, n: int, dur: float, rng) -> np.ndarray:
     """A glottal buzz through three moving formants: friendly, wordless vocal sounds."""
     f0 = _freq_of(dict(layer, freq=layer.get("pitch", 300.0)), n, dur)
-    jitter = 1.0 + 0.004 * dsp.spectral_filter(rng.standard_normal(n), high=30.0) * 10
+    # A slow random wobble of the pitch keeps the buzz from sounding like a machine.
+    wobble = dsp.spectral_filter(rng.standard_normal(n), high=30.0)
+    jitter = 1.0 + 0.006 * wobble / (np.abs(wobble).max() + 1e-12)
     src = dsp.tone(f0 * jitter, "saw", bright=layer.get("bright", 0.92))
     src += layer.get("breath", 0.04) * dsp.noise(n, rng)
     vowels = layer.get("vowels", [[0, "a"]])
@@ -73,7 +75,7 @@ def _voice(layer: dict, n: int, dur: float, rng) -> np.ndarray:
     return out
 
 
-def render_layer(layer: dict, rng, circular_n: int = 0) -> np.ndarray:
+def render_layer(layer: dict, rng, looped: bool = False) -> np.ndarray:
     dur = float(layer.get("dur", 0.2))
     n = max(2, dsp.samples(dur))
     wave = layer.get("wave", "sine")
@@ -97,7 +99,7 @@ def render_layer(layer: dict, rng, circular_n: int = 0) -> np.ndarray:
     if flt:
         cutoff = dsp.contour(flt.get("cutoff", 2000.0), n, dur)
         x = dsp.svf(x, cutoff, float(flt.get("q", 0.707)), flt.get("mode", "lowpass"))
-    if not circular_n:
+    if not looped:  # a loop layer sounds all period long; its seam is folded, not faded
         x = x * dsp.envelope(n, float(layer.get("attack", 0.003)), layer.get("decay"),
                              float(layer.get("release", 0.01)), float(layer.get("hold", 0.0)))
     return float(layer.get("gain", 1.0)) * x
@@ -129,7 +131,7 @@ def render(recipe: dict) -> np.ndarray:
     for layer in layers:
         if loop:
             # A loop's layers run the whole period plus an overlap that is folded onto the start.
-            x = render_layer(dict(layer, dur=length + LOOP_OVERLAP), rng, circular_n=n)
+            x = render_layer(dict(layer, dur=length + LOOP_OVERLAP), rng, looped=True)
             buf += fold_loop(x, n)
         else:
             dsp.place(buf, render_layer(layer, rng), dsp.samples(float(layer.get("at", 0.0))))
