@@ -9,6 +9,9 @@
 #include "engine/action/Actions.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Random.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/input/Touch.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
@@ -99,6 +102,20 @@ class EngineDemo : public Scene {
         _caption->setPosition(origin + Vec2(vs.width / 2, 180));
         addChild(_caption, 21);
 
+        // Touch: a tap sends the star there with an eased jump and names the point.
+        auto* touch = EventListenerTouchOneByOne::create();
+        touch->setSwallowTouches(true);
+        touch->onTouchBegan = [](Touch*, Event*) { return true; };
+        touch->onTouchEnded = [this](Touch* t, Event*) {
+            Vec2 p = t->getLocation();
+            _star->stopActionByTag(kTapTag);
+            Action* jump = EaseSineOut::create(JumpTo::create(0.5f, p, 80.0f, 1));
+            jump->setTag(kTapTag);
+            _star->runAction(jump);
+            _caption->setString("touch at " + std::to_string(int(p.x)) + ", " + std::to_string(int(p.y)));
+        };
+        getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, this);
+
         // A panel whose nine-slice size breathes.
         if (SpriteFrame* f = demoart::frame("panel")) {
             _panel = Scale9Sprite::createWithSpriteFrame(f, Rect(24, 24, 48, 48));
@@ -175,6 +192,7 @@ class EngineDemo : public Scene {
     Sprite* _spinner = nullptr;
     int _spinFrame = 0;
     Label* _caption = nullptr;
+    static constexpr int kTapTag = 7001;
     Vec2 _centre;
     float _t = 0.0f;
 };
