@@ -237,11 +237,17 @@ void Renderer::flush() {
     const TrianglesCommand& m = *_batchMaterial;
     ProgramState* state = m.getProgramState();
     if (!state) {
-        state = GLProgramCache::getInstance()->getProgramState(
-            m.getTextureName() ? GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR
-                               : GLProgram::SHADER_NAME_POSITION_COLOR);
+        RefPtr<ProgramState>& fallback = m.getTextureName() ? _defaultTextured : _defaultColoured;
+        if (!fallback)
+            fallback = GLProgramCache::getInstance()->getProgramState(
+                m.getTextureName() ? GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR
+                                   : GLProgram::SHADER_NAME_POSITION_COLOR);
+        state = fallback.get();
     }
-    if (state && state->getGLProgram()) {
+    if (_dryRun) {
+        ++_drawCalls;
+        _drawnVertices += int(_verts.size());
+    } else if (state && state->getGLProgram()) {
         glstate::bindTexture2D(0, m.getTextureName());
         state->apply(_projection);
         glstate::blendFunc(m.getBlendFunc().src, m.getBlendFunc().dst);
