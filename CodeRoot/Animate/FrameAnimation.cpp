@@ -39,7 +39,7 @@ FrameAnimation::~FrameAnimation() {
 bool FrameAnimation::init(FrameResource* resource) {
     if (!resource) return FrameAnimationBase::init();
     if (resource->getCount() <= 0) return false;
-    if (!initWithSpriteFrame(resource->getFrame(0))) return false;
+    if (!FrameAnimationBase::init(resource->getFrame(0))) return false;
     resource->retain();
     _resource = resource;
     return true;

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "engine/scene/Sprite.h"
+#include "Effects/ShiningSprite.h"
 
 class FrameResource;
 
@@ -16,8 +16,9 @@ namespace e2d {
 class SpriteFrame;
 }
 
-// The picture base of frame animations; the shining sprite takes this place once it exists.
-using FrameAnimationBase = e2d::Sprite;
+// The picture base of frame animations: a shining sprite, so that animations light up and grey out
+// like every other picture.
+using FrameAnimationBase = ShiningSprite;
 
 class FrameAnimation : public FrameAnimationBase {
   public:

@@ -539,11 +539,13 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
     if (_usingNormalizedPosition && _normalizedPositionDirty) {
         _normalizedPositionDirty = false;
         _transformDirty = true;
+        _modelViewDirty = true;
     }
     uint32_t flags = parentFlags;
-    if (_transformDirty) flags |= FLAGS_TRANSFORM_DIRTY;
+    if (_transformDirty || _modelViewDirty) flags |= FLAGS_TRANSFORM_DIRTY;
     if (_contentSizeDirty) flags |= FLAGS_CONTENT_SIZE_DIRTY;
     if (flags & FLAGS_TRANSFORM_DIRTY) _modelViewTransform = parentTransform * getNodeToParentTransform();
+    _modelViewDirty = false;
     _contentSizeDirty = false;
     return flags;
 }

@@ -1,34 +1,28 @@
 #include "devscenes/GalleryInput.h"
 
-#include "engine/platform/KeyCodes.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/View.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventKeyboard.h"
+#include "engine/input/EventListener.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/Node.h"
 
 namespace orvane {
 
 using namespace e2d;
 
-GalleryInput::GalleryInput(Node*, std::function<void(int)> turn, std::function<void(const Vec2&)> tap)
-    : _turn(std::move(turn)), _tap(std::move(tap)) {
-    View* view = Director::getInstance()->getOpenGLView();
-    if (!view) return;
-    _attached = true;
-    view->setTouchSink([this](View::TouchPhase phase, int, const Vec2& p) {
-        if (phase == View::TouchPhase::ENDED) _tap(p);
-    });
-    view->setKeySink([this](int code, bool pressed) {
-        if (!pressed) return;
-        if (code == keycode::RIGHT || code == keycode::DOWN || code == keycode::SPACE) _turn(1);
-        if (code == keycode::LEFT || code == keycode::UP) _turn(-1);
-    });
-}
-
-GalleryInput::~GalleryInput() {
-    if (!_attached) return;
-    if (View* view = Director::getInstance()->getOpenGLView()) {
-        view->setTouchSink(nullptr);
-        view->setKeySink(nullptr);
-    }
+GalleryInput::GalleryInput(Node* owner, std::function<void(int)> turn, std::function<void(const Vec2&)> tap) {
+    EventDispatcher* dispatcher = owner->getEventDispatcher();
+    auto* touches = EventListenerTouchOneByOne::create();
+    touches->onTouchBegan = [](Touch*, Event*) { return true; };
+    touches->onTouchEnded = [tap](Touch* touch, Event*) { tap(touch->getLocation()); };
+    dispatcher->addEventListenerWithSceneGraphPriority(touches, owner);
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [turn](EventKeyboard::KeyCode code, Event*) {
+        using Key = EventKeyboard::KeyCode;
+        if (code == Key::KEY_RIGHT_ARROW || code == Key::KEY_DOWN_ARROW || code == Key::KEY_SPACE) turn(1);
+        if (code == Key::KEY_LEFT_ARROW || code == Key::KEY_UP_ARROW) turn(-1);
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(keys, owner);
 }
 
 }  // namespace orvane

@@ -112,7 +112,7 @@ class Gallery : public Scene {
                       _origin + Vec2(_size.width / 2, 30), Color4B(150, 160, 200, 255));
         if (_title) addChild(_title, 5);
         if (_hint) addChild(_hint, 5);
-        _input = std::make_unique<GalleryInput>(
+        GalleryInput(
             this, [this](int step) { userTurn(step); }, [this](const Vec2& p) { tap(p); });
         show(0);
         scheduleUpdate();
@@ -384,7 +384,6 @@ class Gallery : public Scene {
     Label* _hint = nullptr;
     std::function<void(float)> _pageUpdate;
     std::function<bool(const Vec2&)> _tapHandler;
-    std::unique_ptr<GalleryInput> _input;
     bool _touring = true;
     float _tourClock = 0;
 };

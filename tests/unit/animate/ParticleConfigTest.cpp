@@ -110,8 +110,9 @@ TEST_F(ParticleConfigs, FilesThatCannotBeAnEmitterGiveNoneAndALogLine) {
 
 TEST_F(ParticleConfigs, NodesTakeEveryParameterWithoutReadingTheFileAgain) {
     EXPECT_EQ(ParticleConfigNode::create(nullptr), nullptr);
-    ParticleConfig* fire = ParticleConfig::create("Particle/test/fire.plist");
-    ParticleConfigNode* node = ParticleConfigNode::create(fire);
+    // The game keeps its configs in caches; so does this test.
+    RefPtr<ParticleConfig> fire(ParticleConfig::create("Particle/test/fire.plist"));
+    ParticleConfigNode* node = ParticleConfigNode::create(fire.get());
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->getTotalParticles(), 160);
     EXPECT_FLOAT_EQ(node->getEmissionRate(), 160 / 1.2f);
@@ -122,7 +123,7 @@ TEST_F(ParticleConfigs, NodesTakeEveryParameterWithoutReadingTheFileAgain) {
     frames(61);
     EXPECT_NEAR(node->getParticleCount(), 133, 25);
     // Two nodes of one config run apart.
-    ParticleConfigNode* second = ParticleConfigNode::create(fire);
+    ParticleConfigNode* second = ParticleConfigNode::create(fire.get());
     scene->addChild(second);
     node->stopSystem();
     frames(10);

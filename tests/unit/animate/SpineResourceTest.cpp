@@ -85,7 +85,7 @@ TEST_F(SpineResources, ReplacingATextureMapsItWholeAndTheSameOneAgainChangesNoth
     hero->replaceTexture("head", other.get());
     EXPECT_EQ(hero->getTextureOverride(head), other.get());
     EXPECT_EQ(skin->getReferenceCount(), before + 2);  // now only the flag's two
-    frames(1);                                          // the autorelease pool lets go of the resource
+    frames(1);                                         // the autorelease pool lets go of the resource
     SpineResource::clearCachedResources();
     EXPECT_EQ(other->getReferenceCount(), 1u);
 }

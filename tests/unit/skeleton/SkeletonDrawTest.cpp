@@ -162,7 +162,8 @@ TEST_F(SkeletonDraw, ColoursMultiplyAndTheAnimationSwapsAttachments) {
     node->update(0.1f);
     node->setOpacity(128);
     img = draw({node});
-    EXPECT_TRUE(test::near(at(img, 16, 32), Color4B(64, 0, 0, 64), 2)) << ::testing::PrintToString(at(img, 16, 32));
+    EXPECT_TRUE(test::near(at(img, 16, 32), Color4B(64, 0, 0, 64), 2))
+        << ::testing::PrintToString(at(img, 16, 32));
     node->setOpacity(0);
     draw({node});
     EXPECT_EQ(node->getCommandCount(), 0);
@@ -187,8 +188,10 @@ void main() {
     SkeletonAnimation* node = make(16, 32);
     node->setProgramState(state);
     auto img = draw({node});
-    EXPECT_TRUE(test::near(at(img, 16, 32), Color4B(128, 0, 0, 255), 2)) << ::testing::PrintToString(at(img, 16, 32));
-    EXPECT_TRUE(test::near(at(img, 32, 32), Color4B(0, 128, 0, 255), 2)) << ::testing::PrintToString(at(img, 32, 32));
+    EXPECT_TRUE(test::near(at(img, 16, 32), Color4B(128, 0, 0, 255), 2))
+        << ::testing::PrintToString(at(img, 16, 32));
+    EXPECT_TRUE(test::near(at(img, 32, 32), Color4B(0, 128, 0, 255), 2))
+        << ::testing::PrintToString(at(img, 32, 32));
 }
 
 TEST_F(SkeletonDraw, BoundsCoverTheShownAttachments) {
