@@ -26,6 +26,7 @@ class FrameAnimation : public FrameAnimationBase {
 
     FrameAnimation();
     ~FrameAnimation() override;
+    using FrameAnimationBase::init;
     // Without a resource: an empty sprite. A resource without frames fails.
     virtual bool init(FrameResource* resource);
 

@@ -43,25 +43,24 @@ FrameResource* FrameResource::getAnimationByName(const std::string& name) {
     doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) return nullptr;
 
-    auto texture = doc.FindMember("texture");
-    if (texture != doc.MemberEnd()) {
-        if (texture->value.IsString()) {
-            io->loadFrameRes(kFrameFolder + std::string(texture->value.GetString()));
-        } else if (texture->value.IsArray()) {
-            for (const auto& sheet : texture->value.GetArray()) {
+    if (doc.HasMember("texture")) {
+        const rapidjson::Value& texture = doc["texture"];
+        if (texture.IsString()) {
+            io->loadFrameRes(kFrameFolder + std::string(texture.GetString()));
+        } else if (texture.IsArray()) {
+            for (const auto& sheet : texture.GetArray()) {
                 if (sheet.IsString()) io->loadFrameRes(kFrameFolder + std::string(sheet.GetString()));
             }
         }
     }
     float delay = 0.0f;
-    auto d = doc.FindMember("delay");
-    if (d != doc.MemberEnd() && d->value.IsNumber()) delay = static_cast<float>(d->value.GetDouble());
+    if (doc.HasMember("delay") && doc["delay"].IsNumber())
+        delay = static_cast<float>(doc["delay"].GetDouble());
 
     std::vector<e2d::SpriteFrame*> frames;
-    auto list = doc.FindMember("frames");
-    if (list != doc.MemberEnd() && list->value.IsArray()) {
+    if (doc.HasMember("frames") && doc["frames"].IsArray()) {
         e2d::SpriteFrameCache* cache = e2d::SpriteFrameCache::getInstance();
-        for (const auto& frameName : list->value.GetArray()) {
+        for (const auto& frameName : doc["frames"].GetArray()) {
             if (!frameName.IsString()) continue;
             std::string n(frameName.GetString(), frameName.GetStringLength());
             if (!cache->hasSpriteFrame(n)) continue;

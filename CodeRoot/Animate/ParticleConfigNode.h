@@ -9,5 +9,6 @@ class ParticleConfigNode : public e2d::ParticleSystemQuad {
   public:
     // None for a missing config.
     static ParticleConfigNode* create(ParticleConfig* config);
+    using e2d::ParticleSystemQuad::init;
     virtual bool init(ParticleConfig* config);
 };

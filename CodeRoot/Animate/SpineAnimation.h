@@ -20,6 +20,7 @@ class SpineAnimation : public e2d::SkeletonAnimation {
 
     SpineAnimation();
     ~SpineAnimation() override;
+    using e2d::SkeletonAnimation::init;
     virtual bool init(SpineResource* resource);
 
     using e2d::SkeletonAnimation::addAnimation;

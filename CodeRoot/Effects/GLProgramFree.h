@@ -12,6 +12,10 @@
 
 #include "engine/render/GLProgram.h"
 
+namespace e2d {
+class RenderTexture;
+}
+
 class GLProgramFree : public e2d::GLProgram {
   public:
     // One reference for the caller, or nullptr (with the compiler's log) when compiling fails.
@@ -21,6 +25,9 @@ class GLProgramFree : public e2d::GLProgram {
                                               const std::string& fragmentPath);
     // The standard position-texture-colour vertex source with the given fragment source.
     static e2d::GLProgram* createFreeWithFragment(const std::string& fragmentSource);
+    // A process-wide off-screen picture of the visible size in 24-bit RGB, made on first use and kept
+    // (nullptr when it cannot be made).
+    static e2d::RenderTexture* getRenderInstance();
 
     // Texture colour times light, alpha too: c * _multiple * v.
     static const char* const _GL_MultipleLightRGBA;

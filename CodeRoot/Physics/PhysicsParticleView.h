@@ -25,6 +25,7 @@ class PhysicsParticleView : public e2d::SpriteBatchNode {
                                        const std::vector<FrameResource*>& frameAnimations,
                                        b2ParticleGroup* group);
     ~PhysicsParticleView() override;
+    using e2d::SpriteBatchNode::init;
     // Fails without a group or without animations. Every animation must use frames of the texture.
     virtual bool init(e2d::Texture2D* texture, const std::vector<FrameResource*>& frameAnimations,
                       b2ParticleGroup* group);

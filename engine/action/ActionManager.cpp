@@ -62,11 +62,12 @@ void ActionManager::removeSlot(size_t element, size_t slot) {
     action->release();
     // Stopping and releasing run other code; look at the element afresh.
     Element& e = _elements[element];
-    if (!e.dead && std::all_of(e.actions.begin(), e.actions.end(), [](Action* a) { return !a; }))
-        dropElement(element);
+    if (!e.dead && std::all_of(e.actions.begin(), e.actions.end(), [](Action* a) { return !a; })) {
+        if (Node* target = dropElement(element)) target->release();
+    }
 }
 
-void ActionManager::dropElement(size_t element) {
+Node* ActionManager::dropElement(size_t element) {
     Element& e = _elements[element];
     Node* target = e.target;
     e.dead = true;
@@ -76,9 +77,9 @@ void ActionManager::dropElement(size_t element) {
     // Inside an update the target's own step may still be running; it stays alive until the end.
     if (_updating) {
         _releaseAfterUpdate.push_back(target);
-    } else {
-        target->release();
+        return nullptr;
     }
+    return target;
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
@@ -109,13 +110,15 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     const size_t index = it->second;
     std::vector<Action*> actions(_elements[index].actions.begin(), _elements[index].actions.end());
     _elements[index].actions.clear();
-    dropElement(index);
+    Node* release = dropElement(index);
     for (Action* a : actions) {
         if (!a) continue;
         a->stop();
         a->release();
     }
     if (!_updating && _needsCompact) compact();
+    // Last: releasing may destroy the target.
+    if (release) release->release();
 }
 
 void ActionManager::removeAllActions() {

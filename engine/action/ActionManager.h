@@ -50,8 +50,9 @@ class ActionManager : public Ref {
     const Element* find(const Node* target) const;
     // Clears one slot of an element; the element is dropped once it holds no action.
     void removeSlot(size_t element, size_t slot);
-    // Forgets a target; its reference is dropped at once, or after the update when inside one.
-    void dropElement(size_t element);
+    // Forgets a target. Returns it for the caller to release, or nullptr inside an update, which
+    // releases it when it ends.
+    Node* dropElement(size_t element);
     void compact();
 
     std::vector<Element> _elements;

@@ -1,7 +1,6 @@
 #include "engine/input/EventKeyboard.h"
 
 #include <cctype>
-#include <iterator>
 
 namespace e2d {
 
@@ -14,7 +13,6 @@ struct Named {
     const char* name;
 };
 
-// Listed in KeyCode order, so that a code indexes its own entry.
 constexpr Named kNames[] = {
     {K::KEY_NONE, "none"},
     {K::KEY_BACK, "back"},
@@ -84,19 +82,13 @@ constexpr Named kNames[] = {
     {K::KEY_F12, "f12"},
 };
 
-constexpr bool listedInOrder() {
-    for (size_t i = 0; i < std::size(kNames); ++i) {
-        if (static_cast<size_t>(kNames[i].code) != i) return false;
-    }
-    return true;
-}
-static_assert(listedInOrder(), "key names must follow the KeyCode order");
-
 }  // namespace
 
 const char* EventKeyboard::getKeyName(KeyCode code) {
-    auto i = static_cast<size_t>(code);
-    return i < std::size(kNames) ? kNames[i].name : "none";
+    for (const Named& n : kNames) {
+        if (n.code == code) return n.name;
+    }
+    return "none";
 }
 
 EventKeyboard::KeyCode EventKeyboard::keyCodeFromName(const std::string& name) {

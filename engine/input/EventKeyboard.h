@@ -11,27 +11,13 @@ namespace e2d {
 
 class EventKeyboard : public Event {
   public:
+    // The numbers are Android's key codes, the ones the backends hand to View::handleKey (see
+    // engine/platform/KeyCodes.h), so a code arriving from any host means the same key here.
     enum class KeyCode : int {
         KEY_NONE = 0,
-        // The system back action (Android back; Escape on desktops).
-        KEY_BACK,
-        KEY_MENU,
-        KEY_ESCAPE,
-        KEY_ENTER,
-        KEY_SPACE,
-        KEY_TAB,
-        KEY_BACKSPACE,
-        KEY_DELETE,
-        KEY_LEFT_ARROW,
-        KEY_RIGHT_ARROW,
-        KEY_UP_ARROW,
-        KEY_DOWN_ARROW,
-        KEY_SHIFT,
-        KEY_CTRL,
-        KEY_ALT,
-        KEY_PLUS,
-        KEY_MINUS,
-        KEY_0,
+        // The system back action (Android back; desktop backends report Escape as back).
+        KEY_BACK = 4,
+        KEY_0 = 7,
         KEY_1,
         KEY_2,
         KEY_3,
@@ -41,7 +27,11 @@ class EventKeyboard : public Event {
         KEY_7,
         KEY_8,
         KEY_9,
-        KEY_A,
+        KEY_UP_ARROW = 19,
+        KEY_DOWN_ARROW = 20,
+        KEY_LEFT_ARROW = 21,
+        KEY_RIGHT_ARROW = 22,
+        KEY_A = 29,
         KEY_B,
         KEY_C,
         KEY_D,
@@ -67,7 +57,19 @@ class EventKeyboard : public Event {
         KEY_X,
         KEY_Y,
         KEY_Z,
-        KEY_F1,
+        KEY_ALT = 57,
+        KEY_SHIFT = 59,
+        KEY_TAB = 61,
+        KEY_SPACE = 62,
+        KEY_ENTER = 66,
+        KEY_BACKSPACE = 67,
+        KEY_MINUS = 69,
+        KEY_PLUS = 81,
+        KEY_MENU = 82,
+        KEY_ESCAPE = 111,
+        KEY_DELETE = 112,
+        KEY_CTRL = 113,
+        KEY_F1 = 131,
         KEY_F2,
         KEY_F3,
         KEY_F4,
@@ -85,7 +87,7 @@ class EventKeyboard : public Event {
     KeyCode getKeyCode() const { return _code; }
     bool isPressed() const { return _pressed; }
 
-    // The key's name; "none" for KEY_NONE and for codes outside the list.
+    // The key's name; "none" for KEY_NONE and for codes without a name.
     static const char* getKeyName(KeyCode code);
     // The key of a name, case-insensitive ("esc" and "return" are accepted too); KEY_NONE when
     // unknown.

@@ -124,6 +124,9 @@ void TextureCache::loaderMain() {
 }
 
 int TextureCache::processAsyncCompletions() {
+    // Every load not yet completed is in _pending, so with none there is nothing to take; returning
+    // here keeps the frame loop from allocating a deque every frame.
+    if (_pending.empty()) return 0;
     std::deque<std::shared_ptr<Request>> finished;
     {
         std::lock_guard<std::mutex> lock(_mutex);

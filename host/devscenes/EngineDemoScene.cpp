@@ -35,12 +35,16 @@ class EngineDemo : public Scene {
         const Vec2 origin = Director::getInstance()->getVisibleOrigin();
         const Vec2 centre = origin + Vec2(vs.width / 2, vs.height / 2);
 
-        addChild(LayerColor::create(Color4B(8, 12, 36, 255), vs.width, vs.height), -10);
-        if (FileUtils::getInstance()->isFileExist("Demo/back.pvr.ccz")) {
-            if (Sprite* back = Sprite::create("Demo/back.pvr.ccz")) {
-                back->setPosition(centre);
-                addChild(back, -9);
-            }
+        Sprite* back = FileUtils::getInstance()->isFileExist("Demo/back.pvr.ccz")
+                           ? Sprite::create("Demo/back.pvr.ccz")
+                           : nullptr;
+        if (back) {
+            back->setPosition(centre);
+            // Opaque: nothing behind it needs blending.
+            back->setBlendFunc(BlendFunc::DISABLE);
+            addChild(back, -9);
+        } else {
+            addChild(LayerColor::create(Color4B(8, 12, 36, 255), vs.width, vs.height), -10);
         }
 
         // A drifting star field: 120 sprites of one atlas, one draw call.

@@ -16,6 +16,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
 
 class TestResources : public ::testing::Test {
   protected:
@@ -26,7 +27,6 @@ class TestResources : public ::testing::Test {
         e2d::Random::seed(11);
         scene = e2d::Scene::create();
         e2d::Director::getInstance()->runWithScene(scene);
-        e2d::Director::getInstance()->mainLoop(0);
         previousSink = e2d::Log::setSink([this](e2d::LogLevel level, const std::string& line) {
             if (level == e2d::LogLevel::Error) errors.push_back(line);
         });
@@ -41,8 +41,11 @@ class TestResources : public ::testing::Test {
     }
     // Frames of the running scene.
     void frames(int n, float dt = 1.0f / 60) {
-        for (int i = 0; i < n; ++i)
-            e2d::Director::getInstance()->mainLoop(dt);
+        // The scheduler's step and the end-of-frame release, without drawing.
+        for (int i = 0; i < n; ++i) {
+            e2d::Director::getInstance()->getScheduler()->update(dt);
+            e2d::AutoreleasePool::current()->clear();
+        }
     }
 
     e2d::Scene* scene = nullptr;

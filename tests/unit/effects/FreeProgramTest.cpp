@@ -11,6 +11,7 @@
 #include "EffectsTestUtil.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/scene/RenderTexture.h"
 #include "support/ScratchDir.h"
 
 using namespace e2d;
@@ -330,4 +331,15 @@ TEST(WavePrograms, SampleTheSceneAlongTheNegatedNormalTimesOffset) {
         EXPECT_PRED3(test::near, image->getPixel(40, 4), c.atFortyColumns, 3);
         EXPECT_PRED3(test::near, image->getPixel(8, 4), red, 3);
     }
+}
+
+TEST(FreeRenderInstance, IsOneOpaquePictureOfTheVisibleSize) {
+    E2D_REQUIRE_VIEW(720, 1280);
+    test::headlessView(720, 1280)->setDesignResolutionSize(720, 1280, ResolutionPolicy::SHOW_ALL);
+    RenderTexture* picture = GLProgramFree::getRenderInstance();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture, GLProgramFree::getRenderInstance());
+    EXPECT_EQ(picture->getRenderTarget()->getWidth(), 720);
+    EXPECT_EQ(picture->getRenderTarget()->getHeight(), 1280);
+    EXPECT_EQ(picture->getRenderTarget()->getPixelFormat(), PixelFormat::RGB888);
 }

@@ -3,6 +3,7 @@
 
 #include "InputFixture.h"
 #include "engine/input/EventKeyboard.h"
+#include "engine/platform/KeyCodes.h"
 #include "engine/scene/View.h"
 
 using namespace e2d;
@@ -59,12 +60,22 @@ TEST_F(KeysAndCustomEvents, KeyListenersInPriorityOrderAndStopPropagation) {
         log, (Names{"node pressed back", "after pressed back", "node released back", "after released back"}));
 }
 
-TEST(KeyNames, EveryCodeRoundTripsAndNamesAreForgiving) {
-    for (int code = 0; code <= static_cast<int>(Key::KEY_F12); ++code) {
+TEST(KeyNames, NamesRoundTripAndAgreeWithTheBackendsCodes) {
+    int named = 0;
+    for (int code = 1; code < 256; ++code) {
         auto k = static_cast<Key>(code);
-        EXPECT_EQ(EventKeyboard::keyCodeFromName(EventKeyboard::getKeyName(k)), k) << code;
+        std::string name = EventKeyboard::getKeyName(k);
+        if (name == "none") continue;
+        ++named;
+        EXPECT_EQ(EventKeyboard::keyCodeFromName(name), k) << name;
+        // Keys the backends report arrive here as the same key ("escape" is back on desktops).
+        int reported = keycode::fromName(name);
+        if (reported != keycode::UNKNOWN && name != "escape") {
+            EXPECT_EQ(reported, code) << name;
+        }
     }
-    EXPECT_EQ(EventKeyboard::keyCodeFromName("back"), Key::KEY_BACK);
+    EXPECT_GE(named, 60);
+    EXPECT_EQ(static_cast<int>(Key::KEY_BACK), keycode::BACK);
     EXPECT_EQ(EventKeyboard::keyCodeFromName("Space"), Key::KEY_SPACE);
     EXPECT_EQ(EventKeyboard::keyCodeFromName("A"), Key::KEY_A);
     EXPECT_EQ(EventKeyboard::keyCodeFromName("esc"), Key::KEY_ESCAPE);
@@ -120,7 +131,7 @@ TEST_F(KeysAndCustomEvents, AnAttachedViewDeliversTouchesInDesignUnitsAndKeys) {
     view->handleTouchBegin(3, 36, 64);
     view->handleTouchMove(3, 40, 64);
     view->handleTouchEnd(3, 50, 100);
-    view->handleKey(static_cast<int>(EventKeyboard::keyCodeFromName("a")), true);
+    view->handleKey(keycode::fromName("a"), true);
     EXPECT_EQ(log, (Names{"n began", "n moved", "keys pressed a"}));
     EXPECT_EQ(at, Vec2(100, 1080));
     Director::destroyInstance();

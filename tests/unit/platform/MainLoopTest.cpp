@@ -27,6 +27,7 @@ class MainLoopTest : public ::testing::Test {
     }
     void TearDown() override {
         if (view) view->release();
+        AutoreleasePool::current()->clear();
         Clock::setReal();
         // The shared test context stays the current one for the other suites.
         test::ensureGLContext();
