@@ -10,7 +10,9 @@
 #include "UI/ItemButtonLabel.h"
 #include "UI/ItemScrollSwitcher.h"
 #include "UiFixture.h"
+#include "devscenes/GalleryInput.h"
 #include "devscenes/gallery/UiGalleryPages.h"
+#include "engine/platform/KeyCodes.h"
 
 namespace {
 
@@ -159,6 +161,39 @@ TEST_F(UiGalleryPagesTest, TheSoundPageListsAndPlaysTheSoundsOfBothRoots) {
     EXPECT_NE(lines.find("stop"), std::string::npos) << lines;
     EXPECT_TRUE(anyLabelSays(page, "music stopped"));
     AudioMusic::destroyInstance();
+}
+
+TEST_F(UiGalleryPagesTest, TheGalleryTurnsPagesOnlyWithTouchesNoControlTook) {
+    std::vector<int> turns;
+    std::vector<e2d::Vec2> taps;
+    auto input = std::make_unique<orvane::GalleryInput>(
+        scene, [&turns](int step) { turns.push_back(step); },
+        [&taps](const e2d::Vec2& p) { taps.push_back(p); });
+    ItemButtonLabel* button = ItemButtonLabel::create("btn_text", "Go");
+    ASSERT_NE(button, nullptr);
+    button->setPosition(360, 640);
+    scene->addChild(button);
+    int clicks = 0;
+    button->setReleasedCallback([&clicks] { ++clicks; });
+
+    tap(button, 1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(taps.empty()) << "the button swallowed its touch";
+    down(2, 100, 100);
+    up(2, 100, 100);
+    ASSERT_EQ(taps.size(), 1u);
+    EXPECT_EQ(taps[0], e2d::Vec2(100, 100));
+
+    dispatcher->handleKey(e2d::EventKeyboard::KeyCode(e2d::keycode::RIGHT), true);
+    dispatcher->handleKey(e2d::EventKeyboard::KeyCode(e2d::keycode::RIGHT), false);
+    dispatcher->handleKey(e2d::EventKeyboard::KeyCode(e2d::keycode::LEFT), true);
+    EXPECT_EQ(turns, (std::vector<int>{1, -1}));
+
+    // Gone with its listeners: nothing is called any more.
+    input.reset();
+    down(3, 100, 100);
+    up(3, 100, 100);
+    EXPECT_EQ(taps.size(), 1u);
 }
 
 }  // namespace
