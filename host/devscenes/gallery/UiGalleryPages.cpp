@@ -388,11 +388,13 @@ Node* sounds() {
     const int columns = std::max(1, int((effects.size() + rows - 1) / rows));
     const float columnWidth = kWidth / float(std::max(columns, 2));
     for (size_t i = 0; i < effects.size(); ++i) {
-        const std::string name = effects[i];
+        const std::string& name = effects[i];
         ItemButtonLabel* button = ItemButtonLabel::create(captionStyle(19), name);
         if (!button) continue;
+        const size_t column = i / rows;
+        const size_t row = i % rows;
         button->setAnchorPoint(Vec2(0.0f, 0.5f));
-        button->setPosition(24 + columnWidth * float(i / rows), kTop - 55 - 38 * float(i % rows));
+        button->setPosition(24 + columnWidth * float(column), kTop - 55 - 38 * float(row));
         button->setName("effect " + name);
         button->setReleasedCallback([name, setStatus] {
             if (AudioEffect* effect = AudioEffect::getEffectByName(name)) effect->playEffect();
