@@ -18,6 +18,10 @@ TextureCache* TextureCache::getInstance() {
     return g_instance;
 }
 
+TextureCache* TextureCache::peekInstance() {
+    return g_instance;
+}
+
 void TextureCache::destroyInstance() {
     delete g_instance;
     g_instance = nullptr;

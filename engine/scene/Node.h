@@ -254,6 +254,10 @@ class Node : public Ref {
     float _skewY = 0.0f;
 
     mutable Mat4 _transform;
+    // cos and sin of the last z rotation the transform was built with.
+    mutable float _cachedRotation = 0.0f;
+    mutable float _rotationCos = 1.0f;
+    mutable float _rotationSin = 0.0f;
     mutable Mat4 _inverse;
     mutable bool _transformDirty = true;
     mutable bool _inverseDirty = true;

@@ -118,7 +118,6 @@ int run(const CommandLine& cl) {
 
     auto* director = e2d::Director::getInstance();
     director->setOpenGLView(view);
-    director->addFrameHook([] { e2d::TextureCache::getInstance()->processAsyncCompletions(); });
     options.frameInterval = director->getAnimationInterval();
 
     bool started = false;

@@ -52,8 +52,8 @@ class EngineDemo : public Scene {
             _field = SpriteBatchNode::createWithTexture(atlas, 128);
             for (int i = 0; i < 120; ++i) {
                 int k = Random::range(0, 15);
-                Sprite* s =
-                    Sprite::createWithTexture(atlas, Rect(float(k % 4 * 32), float(k / 4 * 32), 32, 32));
+                Sprite* s = Sprite::createWithTexture(
+                    atlas, Rect(float((k % 4) * 32), float(int(k / 4) * 32), 32, 32));
                 s->setPosition(origin + Vec2(float(Random::range(0, int(vs.width))),
                                              float(Random::range(0, int(vs.height)))));
                 s->setScale(0.2f + 0.4f * Random::unit());

@@ -43,7 +43,6 @@ class PlaySceneTest : public ::testing::Test {
         PlanetManageData::destroyInstance();
         E2D_REQUIRE_VIEW(720, 1280);
         view = test::headlessView(720, 1280);
-        Director::getInstance()->addFrameHook([] { TextureCache::getInstance()->processAsyncCompletions(); });
     }
     void TearDown() override {
         Director::destroyInstance();
