@@ -52,6 +52,9 @@ class ItemButtonFrame : public ItemButton, public ShiningSprite {
     ~ItemButtonFrame() override;
 
   private:
+    using ItemButton::init;
+    using ItemButton::onExit;
+    using ShiningSprite::init;
     void releaseFrames();
     void show(e2d::SpriteFrame* frame);
 

@@ -13,8 +13,8 @@ class ItemButtonLabel : public ItemButton, public SmartLabel {
     static ItemButtonLabel* create(const LabelConfig& labelConfig, const std::string& text);
     static ItemButtonLabel* create(const std::string& styleId, const std::string& text);
 
-    virtual void viewLightMultiple(float value) override;
-    virtual void setLightMultiple(float value) override;
+    void viewLightMultiple(float value) override;
+    void setLightMultiple(float value) override;
     bool init(const LabelConfig& labelConfig, const std::string& text) override;
     void onExit() override;
 
@@ -31,4 +31,9 @@ class ItemButtonLabel : public ItemButton, public SmartLabel {
     using SmartLabel::setText;
 
     ItemButtonLabel() = default;
+
+  private:
+    using ItemButton::init;
+    using ItemButton::onExit;
+    using SmartLabel::init;
 };

@@ -22,8 +22,8 @@ class ItemButtonLight : public ItemButton, public ShiningSprite {
                                    const std::string& textId);
 
     // The light goes to the picture and then to the label.
-    virtual void viewLightMultiple(float value) override;
-    virtual void setLightMultiple(float value) override;
+    void viewLightMultiple(float value) override;
+    void setLightMultiple(float value) override;
     bool init(e2d::SpriteFrame* frame) override;
     virtual bool init(e2d::SpriteFrame* frame, const std::string& styleId, const std::string& textId);
     void onExit() override;
@@ -39,5 +39,7 @@ class ItemButtonLight : public ItemButton, public ShiningSprite {
     ItemButtonLight() = default;
 
   private:
+    using ItemButton::init;
+    using ItemButton::onExit;
     using ShiningSprite::init;
 };

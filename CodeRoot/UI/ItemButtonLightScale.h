@@ -28,7 +28,7 @@ class ItemButtonLightScale : public ItemButton, public ShiningS9Sprite {
                                         const e2d::Rect& capInsets, const std::string& styleId,
                                         const std::string& textId);
 
-    virtual void viewLightMultiple(float value) override;
+    void viewLightMultiple(float value) override;
     virtual bool init(e2d::SpriteFrame* frame, const e2d::Size& size, const e2d::Rect& capInsets,
                       const std::string& styleId, const std::string& textId);
     virtual bool init(e2d::SpriteFrame* frame, const e2d::Size& size, const std::string& styleId,
@@ -46,5 +46,14 @@ class ItemButtonLightScale : public ItemButton, public ShiningS9Sprite {
     ItemButtonLightScale() = default;
 
   private:
+    using ItemButton::init;
+    using ItemButton::onExit;
+    // The plain nine-slice forms, still there for the base class's own use.
+    bool init(e2d::SpriteFrame* frame, const e2d::Size& size) override {
+        return ShiningS9Sprite::init(frame, size);
+    }
+    bool init(e2d::SpriteFrame* frame, const e2d::Size& size, const e2d::Rect& capInsets) override {
+        return ShiningS9Sprite::init(frame, size, capInsets);
+    }
     bool addLabel(const std::string& styleId, const std::string& textId);
 };

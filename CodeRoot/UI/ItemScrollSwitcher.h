@@ -78,6 +78,13 @@ class ItemScrollSwitcher : public ShiningS9Sprite, public ItemControl {
     ~ItemScrollSwitcher() override;
 
   private:
+    // The plain nine-slice forms, still there for the base class's own use.
+    bool init(e2d::SpriteFrame* frame, const e2d::Size& size) override {
+        return ShiningS9Sprite::init(frame, size);
+    }
+    bool init(e2d::SpriteFrame* frame, const e2d::Size& size, const e2d::Rect& capInsets) override {
+        return ShiningS9Sprite::init(frame, size, capInsets);
+    }
     bool touchBegan(e2d::Touch* touch);
     void touchMoved(e2d::Touch* touch);
     void touchEnded(e2d::Touch* touch);

@@ -60,8 +60,10 @@ class SmartLabel : public e2d::Label, public ShiningObject {
     const e2d::Color4F& getBaseOutlineColor() const { return _baseOutlineColor; }
     const e2d::Color4F& getBaseShadowColor() const { return _baseShadowColor; }
 
-  private:
+  protected:
     using e2d::Label::init;
+
+  private:
     void numberStep(float dt);
     void shiningStep(float dt);
     void showBaseColors();

@@ -21,6 +21,7 @@
 #include "devscenes/DevScenes.h"
 #include "devscenes/GalleryInput.h"
 #include "devscenes/OutlineNode.h"
+#include "devscenes/gallery/UiGalleryPages.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -185,6 +186,13 @@ class Gallery : public Scene {
         for (const std::string& name : namesIn("PhysicsEditor", {".plist"}))
             _pages.push_back({"bodies " + name, [this, name](Node* holder) { bodies(holder, name); }});
         _pages.push_back({"debris", [this](Node* holder) { debris(holder); }});
+        for (const gallery::UiPage& page : gallery::uiPages())
+            _pages.push_back({page.title, [this, create = page.create](Node* holder) {
+                                  if (Node* node = create()) {
+                                      node->setPosition(_origin);
+                                      holder->addChild(node);
+                                  }
+                              }});
     }
 
     Vec2 cell(int i, int columns, int rows) const {

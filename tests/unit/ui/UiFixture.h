@@ -11,6 +11,7 @@
 
 #include "Platform/AudioEffect.h"
 #include "Platform/AudioHostServices.h"
+#include "Platform/AudioMusic.h"
 #include "Text/TextController.h"
 #include "desktop/audio/RecordingAudio.h"
 #include "engine/base/FileUtils.h"
