@@ -1,88 +1,49 @@
-// 10,000 quads from one atlas submitted and drawn headless at 720 x 1280.
+// 10,000 sprites from one atlas, submitted and drawn headless at 720 x 1280.
 //
-// Reports main-thread CPU per frame for submission and drawing (the GPU's own work is finished outside
-// the timed part), draw calls per frame (target: at most 2) and heap allocations per steady frame
-// (target: none), counted by a replaced operator new.
+// The figure that counts is BM_10kSpritePicture: the picture of sprite_picture.h (every sprite with its
+// own position, rotation, scale, colour and a running action) through the whole Director frame.
+// "engine only" runs skip the driver's draw, so their CPU time is the engine's own main-thread work for
+// update and submission (target: 2 ms); "with driver" runs draw for real and wait for the GPU inside the
+// timed part. Every benchmark reports draw calls per frame (target: at most 2) and heap allocations per
+// steady frame (target: none), counted by the replaced operators new of alloc_counter.h. The other
+// benchmarks take the picture apart: the renderer alone, and sprites moved by hand without actions.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "engine/base/Random.h"
-#include "engine/platform/headless/HeadlessView.h"
-#include "engine/render/GL.h"
 #include "engine/render/QuadCommand.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/Texture2D.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteBatchNode.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// GCC cannot see that these news and deletes belong together.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
+#include "engine/scene/Scheduler.h"
+#include "engine_picture.h"
 
 using namespace e2d;
+using bench::engineStage;
+using bench::kSprites;
 
 namespace {
 
-constexpr int kSprites = 10000;
+Rect cell(int i) {
+    int r[4];
+    bench::cellRect(i % (bench::kCellsPerRow * bench::kCellsPerRow), r);
+    return Rect(float(r[0]), float(r[1]), float(r[2]), float(r[3]));
+}
 
-struct Fixture {
-    HeadlessView* view = nullptr;
-    Texture2D* atlas = nullptr;
-    Fixture() {
-        view = HeadlessView::create(720, 1280);
-        if (!view) return;
-        view->retain();
-        view->setDesignResolutionSize(720, 1280, ResolutionPolicy::SHOW_ALL);
-        Director::getInstance()->setOpenGLView(view);
-        // A 256 x 256 atlas of 64 cells.
-        std::vector<uint8_t> px(256 * 256 * 4);
-        for (size_t i = 0; i < px.size(); i += 4) {
-            px[i] = uint8_t(i / 4 % 256), px[i + 1] = uint8_t(i / 1024 % 256), px[i + 2] = 200,
-            px[i + 3] = 255;
-        }
-        atlas = new Texture2D();
-        atlas->initWithData(px.data(), px.size(), PixelFormat::RGBA8888, 256, 256, true);
-    }
-    Rect cell(int i) const { return Rect(float(i % 8 * 32), float(i / 8 % 8 * 32), 32, 32); }
+struct FrameBudget {
+    long allocations = 0;
+    long frames = 0;
+    int drawCalls = 0;
 };
 
-Fixture& fixture() {
-    static Fixture f;
-    return f;
+void reportBudget(benchmark::State& state, const FrameBudget& b, const char* label) {
+    state.counters["draw_calls"] = b.drawCalls;
+    state.counters["allocs_per_frame"] = b.frames ? double(b.allocations) / double(b.frames) : 0.0;
+    state.counters["quads"] = kSprites;
+    state.SetLabel(label);
+    if (b.drawCalls > 2) state.SkipWithError("more than 2 draw calls");
+    if (b.allocations > 0) state.SkipWithError("heap allocation in a steady frame");
 }
 
 // Runs one frame through `frame`, finishes the GPU's work untimed, and checks the budget. The dry-run
@@ -94,39 +55,33 @@ void runFrames(benchmark::State& state, Renderer* renderer, Frame frame) {
     for (int i = 0; i < 3; ++i)
         frame();  // warm: buffers reach their steady capacity
     glFinish();
-    long allocations = 0, frames = 0;
-    int drawCalls = 0;
+    FrameBudget budget;
     for (auto _ : state) {
-        long before = g_allocations.load();
+        long before = bench::allocationCount();
         frame();
-        allocations += g_allocations.load() - before;
-        drawCalls = renderer->getDrawCalls();
-        ++frames;
+        budget.allocations += bench::allocationCount() - before;
+        budget.drawCalls = renderer->getDrawCalls();
+        ++budget.frames;
         state.PauseTiming();
         glFinish();
         state.ResumeTiming();
     }
-    state.counters["draw_calls"] = drawCalls;
-    state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0.0;
-    state.counters["quads"] = kSprites;
     renderer->setDryRun(false);
-    state.SetLabel(state.range(0) == 1 ? "engine only" : "with driver");
-    if (drawCalls > 2) state.SkipWithError("more than 2 draw calls");
-    if (allocations > 0) state.SkipWithError("heap allocation in a steady frame");
+    reportBudget(state, budget, state.range(0) == 1 ? "engine only" : "with driver");
 }
 
 // The renderer alone: 10,000 quad commands of one texture with their own transforms.
 void BM_Renderer10kQuadCommands(benchmark::State& state) {
-    Fixture& f = fixture();
-    if (!f.view) return state.SkipWithError("no headless GL context");
-    Renderer* renderer = Director::getInstance()->getRenderer();
-    renderer->initGL();
+    if (!engineStage().ready()) return state.SkipWithError("no headless GL context");
+    Texture2D* atlas = engineStage().atlas;
+    Director* director = engineStage().startDirector();
+    Renderer* renderer = director->getRenderer();
     std::vector<V3F_C4B_T2F_Quad> quads(kSprites);
     std::vector<Mat4> transforms(kSprites);
     std::vector<QuadCommand> commands(kSprites);
     Random::seed(3);
     for (int i = 0; i < kSprites; ++i) {
-        Rect r = f.cell(i);
+        Rect r = cell(i);
         const float u0 = r.getMinX() / 256, u1 = r.getMaxX() / 256, v0 = r.getMinY() / 256,
                     v1 = r.getMaxY() / 256;
         Color4B c(uint8_t(Random::range(100, 255)), 255, 255, 255);
@@ -141,36 +96,36 @@ void BM_Renderer10kQuadCommands(benchmark::State& state) {
     runFrames(state, renderer, [&] {
         t += 0.016f;
         renderer->clear(Color4F(0, 0, 0, 1));
-        renderer->setProjection(Director::getInstance()->getProjectionMatrix());
+        renderer->setProjection(director->getProjectionMatrix());
         for (int i = 0; i < kSprites; ++i) {
             transforms[size_t(i)].m[12] += std::sin(t + float(i)) * 0.5f;
-            commands[size_t(i)].init(0, f.atlas, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, &quads[size_t(i)],
-                                     1, transforms[size_t(i)]);
+            commands[size_t(i)].init(0, atlas, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, &quads[size_t(i)], 1,
+                                     transforms[size_t(i)]);
             renderer->addCommand(&commands[size_t(i)]);
         }
         renderer->render();
     });
+    engineStage().stopDirector();
 }
 BENCHMARK(BM_Renderer10kQuadCommands)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// 10,000 sprite nodes that move, turn and change colour every frame: update, visit and draw.
+// 10,000 sprite nodes moved, turned and tinted by hand every frame (no actions): visit and draw.
 template <bool Batched>
 void BM_Sprites(benchmark::State& state) {
-    Fixture& f = fixture();
-    if (!f.view) return state.SkipWithError("no headless GL context");
-    Director* director = Director::getInstance();
+    if (!engineStage().ready()) return state.SkipWithError("no headless GL context");
+    Texture2D* atlas = engineStage().atlas;
+    Director* director = engineStage().startDirector();
     Renderer* renderer = director->getRenderer();
-    renderer->initGL();
     Node* root = nullptr;
     if (Batched)
-        root = SpriteBatchNode::createWithTexture(f.atlas, kSprites);
+        root = SpriteBatchNode::createWithTexture(atlas, kSprites);
     else
         root = Node::create();
     root->retain();
     std::vector<Sprite*> sprites;
     Random::seed(5);
     for (int i = 0; i < kSprites; ++i) {
-        Sprite* s = Sprite::createWithTexture(f.atlas, f.cell(i));
+        Sprite* s = Sprite::createWithTexture(atlas, cell(i));
         s->setPosition(Vec2(Random::unit() * 720, Random::unit() * 1280));
         s->setRotation(Random::unit() * 360);
         s->setScale(0.5f + Random::unit());
@@ -192,9 +147,74 @@ void BM_Sprites(benchmark::State& state) {
         renderer->render();
     });
     root->release();
+    engineStage().stopDirector();
 }
 BENCHMARK(BM_Sprites<true>)->Name("BM_10kSpritesInABatchNode")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sprites<false>)->Name("BM_10kSpritesAutoBatched")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One whole frame of the picture. Not inlined, so that callgrind can count its instructions alone
+// (--toggle-collect='*timedPictureFrame*').
+[[gnu::noinline]] void timedPictureFrame(Director* director, bool finish) {
+    director->mainLoop(bench::kFrameStep);
+    if (finish) glFinish();
+}
+
+// The sprite picture through the Director's frame: scheduler and actions, visit, render, present, pool
+// drain. Arguments: batched (1: one SpriteBatchNode, 0: the renderer's own batching) and dry_run
+// (1: no driver draw, the engine's own CPU; 0: drawn for real, glFinish inside the timed part).
+void BM_10kSpritePicture(benchmark::State& state) {
+    if (!engineStage().ready()) return state.SkipWithError("no headless GL context");
+    const bool batched = state.range(0) == 1, dryRun = state.range(1) == 1;
+    Director* director = engineStage().startDirector();
+    director->runWithScene(bench::buildEnginePicture(engineStage().atlas, batched));
+    Renderer* renderer = director->getRenderer();
+    // Four seconds of game time, so that every sprite's action has turned round at least once; drawn
+    // for real only at the end, where the buffers reach their steady size.
+    renderer->setDryRun(true);
+    for (int i = 0; i < 240; ++i)
+        director->mainLoop(bench::kFrameStep);
+    renderer->setDryRun(dryRun);
+    for (int i = 0; i < 3; ++i)
+        director->mainLoop(bench::kFrameStep);
+    glFinish();
+    FrameBudget budget;
+    for (auto _ : state) {
+        long before = bench::allocationCount();
+        timedPictureFrame(director, !dryRun);
+        budget.allocations += bench::allocationCount() - before;
+        budget.drawCalls = renderer->getDrawCalls();
+        ++budget.frames;
+    }
+    renderer->setDryRun(false);
+    reportBudget(state, budget, dryRun ? "engine only" : "with driver, glFinish timed");
+    engineStage().stopDirector();
+}
+BENCHMARK(BM_10kSpritePicture)
+    ->ArgNames({"batched", "dry_run"})
+    ->ArgsProduct({{1, 0}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
+
+// The update half of the picture alone: the scheduler's frame, which runs the 10,000 actions.
+void BM_10kSpritePictureUpdate(benchmark::State& state) {
+    if (!engineStage().ready()) return state.SkipWithError("no headless GL context");
+    Director* director = engineStage().startDirector();
+    director->runWithScene(bench::buildEnginePicture(engineStage().atlas, true));
+    director->getRenderer()->setDryRun(true);
+    for (int i = 0; i < 240; ++i)
+        director->mainLoop(bench::kFrameStep);
+    director->getRenderer()->setDryRun(false);
+    FrameBudget budget;
+    for (auto _ : state) {
+        long before = bench::allocationCount();
+        director->getScheduler()->update(bench::kFrameStep);
+        budget.allocations += bench::allocationCount() - before;
+        ++budget.frames;
+    }
+    reportBudget(state, budget, "scheduler and actions");
+    state.counters.erase("draw_calls");
+    engineStage().stopDirector();
+}
+BENCHMARK(BM_10kSpritePictureUpdate)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
