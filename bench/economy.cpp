@@ -44,6 +44,7 @@ PlanetManageData* freshEconomy(int colonies) {
     PlanetManageData::destroyInstance();
     e2d::FileUtils::getInstance()->removeDirectory(GameIOTools::getInstance()->getDataRootPath() +
                                                    "UserData");
+    GameIOTools::destoryInstance();  // made again, with its folders, on next use
     e2d::Clock::setManual(kStart * 1000, 0);
     e2d::Random::seed(42);
     PlanetManageData* m = PlanetManageData::getInstance();

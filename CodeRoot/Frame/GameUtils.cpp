@@ -3,9 +3,22 @@
 #include <ctime>
 #include <thread>
 
+#include <climits>
+#include <cmath>
+#include <memory>
+
+#include "engine/action/Actions.h"
 #include "engine/base/Clock.h"
 #include "engine/base/FileUtils.h"
+#include "engine/input/Event.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
 
 using namespace e2d;
 
@@ -124,6 +137,135 @@ void MainThreadNode::visit(Renderer*, const Mat4&, uint32_t) {
     if (_utils) _utils->pumpMainThread();
 }
 
+// --- Events ---------------------------------------------------------------------------------------------
+
+__GlobalEventHolder* __GlobalEventHolder::create(const std::string& name, int32_t id, int32_t value,
+                                                 void* data) {
+    auto* holder = new __GlobalEventHolder();
+    holder->name = name;
+    holder->id = id;
+    holder->value = value;
+    holder->data = data;
+    holder->autorelease();
+    return holder;
+}
+
+void GameUtils::dispatchGlobalEvent(int32_t id, const std::string& name, void* data) {
+    dispatchCustomEvent(GLOBAL_EVENT, __GlobalEventHolder::create(name, id, 0, data));
+}
+
+void GameUtils::dispatchEnumEvent(int32_t id, int32_t value, const std::string& name, void* data) {
+    dispatchCustomEvent(ENUM_EVENT, __GlobalEventHolder::create(name, id, value, data));
+}
+
+void GameUtils::dispatchCustomEvent(const std::string& eventName, void* data) {
+    Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(eventName, data);
+}
+
+namespace {
+EventListenerCustom* bindToNode(Node* node, const std::string& eventName, EventListenerCustom::Callback fn) {
+    if (!node || !fn) return nullptr;
+    EventListenerCustom* listener = EventListenerCustom::create(eventName, std::move(fn));
+    if (!listener) return nullptr;
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+    return listener;
+}
+}  // namespace
+
+EventListenerCustom* GameUtils::bindGlobalListener(Node* node, GlobalCallback fn) {
+    if (!fn) return nullptr;
+    return bindToNode(node, GLOBAL_EVENT, [fn = std::move(fn)](EventCustom* event) {
+        if (auto* holder = static_cast<__GlobalEventHolder*>(event->getUserData()))
+            fn(holder->id, holder->name, holder->data);
+    });
+}
+
+EventListenerCustom* GameUtils::bindEnumListener(Node* node, EnumCallback fn) {
+    if (!fn) return nullptr;
+    return bindToNode(node, ENUM_EVENT, [fn = std::move(fn)](EventCustom* event) {
+        if (auto* holder = static_cast<__GlobalEventHolder*>(event->getUserData()))
+            fn(holder->id, holder->value, holder->name, holder->data);
+    });
+}
+
+EventListenerCustom* GameUtils::bindCustomListener(Node* node, const std::string& eventName,
+                                                   CustomCallback fn) {
+    return bindToNode(node, eventName, std::move(fn));
+}
+
+EventListenerCustom* GameUtils::bindCustomListenerForUseOnce(Node* node, const std::string& eventName,
+                                                             CustomCallback fn) {
+    if (!node || !fn) return nullptr;
+    auto self = std::make_shared<EventListenerCustom*>(nullptr);
+    EventListenerCustom* listener =
+        bindToNode(node, eventName, [node, self, fn = std::move(fn)](EventCustom* event) {
+            EventListenerCustom* mine = *self;
+            if (!mine) return;
+            *self = nullptr;
+            node->retain();
+            fn(event);
+            // Each listener removes itself: the user-data pointer holds only the latest one bound to the
+            // node, and removing whatever it points at would leave this one to fire again.
+            if (node->getUserData() == mine) node->setUserData(nullptr);
+            Director::getInstance()->getEventDispatcher()->removeEventListener(mine);
+            node->release();
+        });
+    *self = listener;
+    if (listener) node->setUserData(listener);
+    return listener;
+}
+
+// --- Input blockers
+// -----------------------------------------------------------------------------------------
+
+EventListenerTouchOneByOne* GameUtils::getGlobalTouchEventListener() {
+    if (!_touchBlocker) {
+        _touchBlocker = EventListenerTouchOneByOne::create();
+        _touchBlocker->retain();
+        _touchBlocker->setSwallowTouches(true);
+        _touchBlocker->onTouchBegan = [](Touch*, Event*) { return true; };
+        _touchBlocker->setEnabled(!_touchEnabled);
+    }
+    // A new Director (tests make several) has a new dispatcher without it.
+    if (!_touchBlocker->isRegistered())
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(_touchBlocker,
+                                                                                         INT_MIN);
+    return _touchBlocker;
+}
+
+EventListenerKeyboard* GameUtils::getGlobalKeyboardEventListener() {
+    if (!_keyBlocker) {
+        _keyBlocker = EventListenerKeyboard::create();
+        _keyBlocker->retain();
+        _keyBlocker->onKeyPressed = [](EventKeyboard::KeyCode, Event* event) { event->stopPropagation(); };
+        _keyBlocker->onKeyReleased = [](EventKeyboard::KeyCode, Event* event) { event->stopPropagation(); };
+        _keyBlocker->setEnabled(!_keyboardEnabled);
+    }
+    if (!_keyBlocker->isRegistered())
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(_keyBlocker,
+                                                                                         INT_MIN);
+    return _keyBlocker;
+}
+
+void GameUtils::setGlobalTouchEnabled(bool enabled) {
+    EventListenerTouchOneByOne* blocker = getGlobalTouchEventListener();
+    if (enabled == _touchEnabled) return;
+    _touchEnabled = enabled;
+    blocker->setEnabled(!enabled);
+}
+
+void GameUtils::setGlobalKeyboardEnabled(bool enabled) {
+    EventListenerKeyboard* blocker = getGlobalKeyboardEventListener();
+    if (enabled == _keyboardEnabled) return;
+    _keyboardEnabled = enabled;
+    blocker->setEnabled(!enabled);
+}
+
+void GameUtils::setGlobalTouchAndKeyEnabled(bool enabled) {
+    setGlobalTouchEnabled(enabled);
+    setGlobalKeyboardEnabled(enabled);
+}
+
 // --- Node operations ------------------------------------------------------------------------------------
 
 void GameUtils::pauseRecursively(Node* node) {
@@ -188,6 +330,149 @@ Rect GameUtils::getIntersectionByTwoRects(const Rect& a, const Rect& b) {
 
 void GameUtils::insertSearchPathToTop(const std::string& path) {
     FileUtils::getInstance()->insertSearchPathToTop(path);
+}
+
+void GameUtils::delayCall(Node* node, float seconds, std::function<void()> fn) {
+    if (!node || !fn) return;
+    node->runAction(Sequence::create(DelayTime::create(seconds), CallFunc::create(std::move(fn))));
+}
+
+namespace {
+const char* const kAutoRotation = "GU:AutoRotation";
+const char* const kAutoRotationEffect = "GU:AutoRotationEffect";
+constexpr int kAutoRotationTag = 54329534;
+
+void turnTowardsTravel(Node* node, const Vec2& before, float angleOffset, float degreesPerSecond) {
+    const Vec2 d = node->getPosition() - before;
+    // Less than a whole unit in both axes is no direction.
+    if (std::trunc(d.x) == 0.0f && std::trunc(d.y) == 0.0f) return;
+    const float target = std::fmod(std::atan2(d.x, d.y) * 180.0f / 3.14159f - 90.0f + angleOffset, 360.0f);
+    const float duration =
+        degreesPerSecond == 0.0f
+            ? 0.0f
+            : std::fmod(std::trunc(std::fabs(target - node->getRotation())), 360.0f) / degreesPerSecond;
+    if (duration == 0.0f) {
+        node->setRotation(target);
+        return;
+    }
+    Action* turn = RotateTo::create(duration, target);
+    turn->setTag(kAutoRotationTag);
+    node->runAction(turn);
+}
+}  // namespace
+
+void GameUtils::startAutoRotation(Node* node, float angleOffset, float degreesPerSecond) {
+    if (!node || node->isScheduled(kAutoRotation)) return;
+    node->schedule(
+        [node, angleOffset, degreesPerSecond](float) {
+            const Vec2 before = node->getPosition();
+            if (node->isScheduled(kAutoRotationEffect)) return;
+            if (node->getActionByTag(kAutoRotationTag)) return;
+            // One frame later the move since `before` gives the direction.
+            node->scheduleOnce([node, before, angleOffset, degreesPerSecond](
+                                   float) { turnTowardsTravel(node, before, angleOffset, degreesPerSecond); },
+                               0.0f, kAutoRotationEffect);
+        },
+        kAutoRotation);
+}
+
+void GameUtils::stopAutoRotation(Node* node) {
+    if (node && node->isScheduled(kAutoRotation)) node->unschedule(kAutoRotation);
+}
+
+void GameUtils::shakeNode(Node* node, int tag, float baseScale, float peakScale, int count, float stepSeconds,
+                          bool stopOld) {
+    if (!node) return;
+    if (stopOld) node->stopActionByTag(tag);
+    if (count <= 0) return;
+    const float step = (peakScale - baseScale) / float(count);
+    float a = peakScale - baseScale;
+    std::vector<FiniteTimeAction*> passes;
+    passes.reserve(size_t(count) * 2);
+    for (int i = 0; i < count; ++i) {
+        passes.push_back(ScaleTo::create(stepSeconds, baseScale + a));
+        passes.push_back(ScaleTo::create(stepSeconds, baseScale - (a - step)));
+        a -= step;
+    }
+    Action* wobble = Sequence::createWithVector(passes);
+    if (!wobble) return;
+    wobble->setTag(tag);
+    node->runAction(wobble);
+}
+
+// --- Texture cache ------------------------------------------------------------------------------------
+
+void GameUtils::addImageToTextureCache(const std::string& plist, const std::string& image) {
+    if (TextureCache::getInstance()->addImage(image))
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist, image);
+}
+
+void GameUtils::removeImageFromeTextureCache(const std::string& plist, const std::string& image) {
+    SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(plist);
+    TextureCache::getInstance()->removeTextureForKey(image);
+}
+
+void GameUtils::addPVRToTextureCache(const std::string& base) {
+    addImageToTextureCache(base + ".plist", base + ".pvr.ccz");
+}
+
+void GameUtils::removePVRFromTextureCache(const std::string& base) {
+    removeImageFromeTextureCache(base + ".plist", base + ".pvr.ccz");
+}
+
+// --- Screenshots ----------------------------------------------------------------------------------------
+
+namespace {
+// Draws the node at once with the given transform into the picture, outside the frame's own drawing.
+void drawNow(RenderTexture* picture, Node* node, const Mat4& transform) {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    picture->beginWithClear(0, 0, 0, 0);
+    node->visit(renderer, transform, FLAGS_TRANSFORM_DIRTY);
+    picture->end();
+    renderer->render();
+}
+
+Node* shotSubject(Node* node) {
+    return node ? node : Director::getInstance()->getRunningScene();
+}
+
+Mat4 parentTransformOf(Node* node) {
+    return node->getParent() ? node->getParent()->getNodeToWorldTransform() : Mat4::IDENTITY;
+}
+}  // namespace
+
+RenderTexture* GameUtils::screenShot(Node* node, PixelFormat pixelFormat) {
+    Node* subject = shotSubject(node);
+    const Size visible = Director::getInstance()->getVisibleSize();
+    RenderTexture* picture = RenderTexture::create(int(visible.width), int(visible.height), pixelFormat);
+    if (!picture) return nullptr;
+    if (subject) drawNow(picture, subject, parentTransformOf(subject));
+    return picture;
+}
+
+void GameUtils::screenShot(const std::string& fileName,
+                           std::function<void(bool, const std::string&)> callback, float scale,
+                           const Rect& rect, Node* node) {
+    auto* files = FileUtils::getInstance();
+    const std::string fullPath =
+        FileUtils::isAbsolutePath(fileName) ? fileName : files->getWritablePath() + fileName;
+    auto finish = [&](bool ok) {
+        if (callback) callback(ok, fullPath);
+    };
+    Node* subject = shotSubject(node);
+    const Rect area =
+        rect.size.width > 0 && rect.size.height > 0
+            ? rect
+            : Rect(Director::getInstance()->getVisibleOrigin(), Director::getInstance()->getVisibleSize());
+    const int width = int(std::lround(area.size.width * scale)),
+              height = int(std::lround(area.size.height * scale));
+    if (!subject || width <= 0 || height <= 0) return finish(false);
+    RefPtr<RenderTexture> picture = RenderTexture::create(width, height, PixelFormat::RGBA8888);
+    if (!picture) return finish(false);
+    // Design units of the area onto the picture's pixels, whichever projection the picture's size gives.
+    const Mat4 place = Mat4::scaling(scale, scale) * Mat4::translation(-area.origin.x, -area.origin.y);
+    drawNow(picture.get(), subject, place * parentTransformOf(subject));
+    finish(picture->saveToFile(fullPath));
 }
 
 // --- Time -------------------------------------------------------------------------------------------------

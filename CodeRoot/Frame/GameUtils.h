@@ -18,14 +18,34 @@
 #include <vector>
 
 #include "engine/math/Vec2.h"
+#include "engine/render/Types.h"
 #include "engine/scene/Node.h"
 
 namespace e2d {
+class EventCustom;
+class EventListener;
+class EventListenerCustom;
 class EventListenerTouchOneByOne;
 class EventListenerKeyboard;
+class RenderTexture;
 }  // namespace e2d
 
 class MainThreadNode;
+
+// The payload of a global ("GU_EV") or enum ("GU_EE") event: autoreleased when made, so it lives until
+// the end of the frame that dispatched it. The data pointer is not owned.
+class __GlobalEventHolder : public e2d::Ref {
+  public:
+    static __GlobalEventHolder* create(const std::string& name, int32_t id, int32_t value, void* data);
+
+    std::string name;
+    int32_t id = 0;
+    int32_t value = 0;
+    void* data = nullptr;
+
+  private:
+    __GlobalEventHolder() = default;
+};
 
 class GameUtils {
   public:
@@ -43,6 +63,39 @@ class GameUtils {
     void pumpMainThread();
     MainThreadNode* getMainThreadNode() const { return _mainThreadNode; }
 
+    // --- Events ------------------------------------------------------------------------------------------
+    static constexpr const char* GLOBAL_EVENT = "GU_EV";
+    static constexpr const char* ENUM_EVENT = "GU_EE";
+    using GlobalCallback = std::function<void(int32_t id, const std::string& name, void* data)>;
+    using EnumCallback = std::function<void(int32_t id, int32_t value, const std::string& name, void* data)>;
+    using CustomCallback = std::function<void(e2d::EventCustom*)>;
+
+    static void dispatchGlobalEvent(int32_t id, const std::string& name, void* data = nullptr);
+    static void dispatchEnumEvent(int32_t id, int32_t value, const std::string& name, void* data = nullptr);
+    static void dispatchCustomEvent(const std::string& eventName, void* data = nullptr);
+    // Listeners bound to the node: they pause and go with it. Each returns the listener (nullptr for a
+    // null node).
+    static e2d::EventListenerCustom* bindGlobalListener(e2d::Node* node, GlobalCallback fn);
+    static e2d::EventListenerCustom* bindEnumListener(e2d::Node* node, EnumCallback fn);
+    static e2d::EventListenerCustom* bindCustomListener(e2d::Node* node, const std::string& eventName,
+                                                        CustomCallback fn);
+    // Runs fn on the first such event only, then removes itself. The listener is also left in the node's
+    // user-data pointer until it fires.
+    static e2d::EventListenerCustom* bindCustomListenerForUseOnce(e2d::Node* node,
+                                                                  const std::string& eventName,
+                                                                  CustomCallback fn);
+
+    // --- Input blockers ------------------------------------------------------------------------------------
+    // Listeners at the most negative fixed priority, asked before every other one; active (enabled)
+    // while the matching input is disabled. Made and registered on first need.
+    e2d::EventListenerTouchOneByOne* getGlobalTouchEventListener();
+    e2d::EventListenerKeyboard* getGlobalKeyboardEventListener();
+    void setGlobalTouchEnabled(bool enabled);
+    bool isGlobalTouchEnabled() const { return _touchEnabled; }
+    void setGlobalKeyboardEnabled(bool enabled);
+    bool isGlobalKeyboardEnabled() const { return _keyboardEnabled; }
+    void setGlobalTouchAndKeyEnabled(bool enabled);
+
     // --- Node operations ---------------------------------------------------------------------------------
     static void pauseRecursively(e2d::Node* node);
     static void resumeRecursively(e2d::Node* node);
@@ -55,6 +108,36 @@ class GameUtils {
     static e2d::Rect makeRectWithTwoPoints(const e2d::Vec2& a, const e2d::Vec2& b);
     static e2d::Rect getIntersectionByTwoRects(const e2d::Rect& a, const e2d::Rect& b);
     static void insertSearchPathToTop(const std::string& path);
+
+    // Calls fn after `seconds` through an action on the node: lost when the node is cleaned up first,
+    // held back while it is paused or out of the scene.
+    static void delayCall(e2d::Node* node, float seconds, std::function<void()> fn);
+    // Turns the node every frame towards the direction it moves in (its picture facing +x rotated by
+    // angleOffset), at degreesPerSecond (0: at once). Starting it twice changes nothing.
+    static void startAutoRotation(e2d::Node* node, float angleOffset, float degreesPerSecond);
+    static void stopAutoRotation(e2d::Node* node);
+    // A decaying scale wobble of `count` passes around baseScale, as one sequence carrying `tag`.
+    static void shakeNode(e2d::Node* node, int tag, float baseScale, float peakScale, int count,
+                          float stepSeconds, bool stopOld);
+
+    // --- Texture cache ---------------------------------------------------------------------------------
+    // The image into the texture cache and the plist's frames on it; the reverse.
+    static void addImageToTextureCache(const std::string& plist, const std::string& image);
+    static void removeImageFromeTextureCache(const std::string& plist, const std::string& image);
+    // The same for base + ".plist" on base + ".pvr.ccz".
+    static void addPVRToTextureCache(const std::string& base);
+    static void removePVRFromTextureCache(const std::string& base);
+
+    // --- Screenshots -----------------------------------------------------------------------------------
+    // The node (or the running scene) drawn now into a new render texture of the visible size
+    // (autoreleased; nullptr when none can be made).
+    static e2d::RenderTexture* screenShot(e2d::Node* node, e2d::PixelFormat pixelFormat);
+    // The node (or the running scene) drawn now at `scale`, cut to `rect` (in design units, the whole
+    // visible area when empty), saved as a PNG (a relative name goes under the writable path). The
+    // callback gets whether it was written and the full path.
+    static void screenShot(const std::string& fileName,
+                           std::function<void(bool, const std::string&)> callback, float scale = 1.0f,
+                           const e2d::Rect& rect = e2d::Rect::ZERO, e2d::Node* node = nullptr);
 
     // --- Time (signed 64-bit milliseconds since the epoch)
     // ---------------------------------------------------
@@ -70,6 +153,8 @@ class GameUtils {
 
     bool _touchEnabled = true;
     bool _keyboardEnabled = true;
+    e2d::EventListenerTouchOneByOne* _touchBlocker = nullptr;  // retained
+    e2d::EventListenerKeyboard* _keyBlocker = nullptr;         // retained
     int32_t _timeZone = 0;
     std::mutex _queueLock;
     std::queue<std::function<void()>> _oneShot;

@@ -27,9 +27,18 @@ class SystemManager {
     // True without a host.
     virtual bool isInternetOn();
 
+    // A short overlay over the running scene telling why a video did not play (a weak network when
+    // one is on, none otherwise). It swallows every touch for its first 2.8 s and is gone at 3.2 s;
+    // nothing happens without a running scene.
+    void pushInternetTip();
+    // The same overlay telling that the video was closed before its end.
+    void pushVideoCancelTip();
+
   protected:
     SystemManager() = default;
 
   private:
+    static void _pushTip(const char* iconFrame, const char* textId);
+
     int64_t _lastToastSeconds = 0;
 };

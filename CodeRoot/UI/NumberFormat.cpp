@@ -13,10 +13,11 @@ void NumberFormat::inputValue(int64_t value, const std::string& unitBelow1000) {
     int64_t w = value;
     for (const std::string& unit : kUnits) {
         if (w <= 999999) {
-            // The factor is the single-precision 0.1 widened to double; the texts depend on it
-            // (999999 -> 999.9, not 1000).
+            // Whole hundreds first, so the shown decimal is truncated; the factor is the
+            // single-precision 0.1 widened to double, which the texts depend on (999999 -> 999.9).
+            const int64_t hundreds = w / 100;
             std::ostringstream out;
-            out << static_cast<double>(w / 100) * 0.10000000149011612;
+            out << static_cast<double>(hundreds) * 0.10000000149011612;
             _number = out.str();
             _unit = unit;
             _full.assign(_number).append(_unit);

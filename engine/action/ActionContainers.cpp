@@ -116,8 +116,8 @@ Sequence* Sequence::clone() const {
 Sequence* Sequence::reverse() const {
     std::vector<FiniteTimeAction*> parts;
     parts.reserve(_parts.size());
-    for (auto it = _parts.rbegin(); it != _parts.rend(); ++it)
-        parts.push_back(reverseFinite(it->action));
+    for (size_t i = _parts.size(); i-- > 0;)
+        parts.push_back(reverseFinite(_parts[i].action));
     return createWithVector(parts);
 }
 

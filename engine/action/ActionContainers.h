@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/action/Action.h"
+#include "engine/action/SmallVector.h"
 
 namespace e2d {
 
@@ -43,7 +44,7 @@ class Sequence : public ActionInterval {
         float start = 0.0f;
         float end = 0.0f;
     };
-    std::vector<Part> _parts;
+    SmallVector<Part, 6> _parts;
     // The first part not yet finished, and whether it has been started.
     size_t _next = 0;
     bool _nextStarted = false;
@@ -74,7 +75,7 @@ class Spawn : public ActionInterval {
         float duration = 0.0f;
         bool finished = false;
     };
-    std::vector<Part> _parts;
+    SmallVector<Part, 4> _parts;
 };
 
 // One action `times` times in a row (restarted each time, so "By" actions add up).

@@ -47,6 +47,7 @@ inline ActionInterval* reverseInner(const ActionInterval* a) {
 }
 }  // namespace
 
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define E2D_DEFINE_EASE(Name, Reverse, Curve)         \
     Name* Name::create(ActionInterval* action) {      \
         return createAutoreleased<Name>(action);      \
@@ -74,6 +75,8 @@ inline ActionInterval* reverseInner(const ActionInterval* a) {
     ActionEase* Name::reverse() const {                       \
         return Reverse::create(reverseInner(_inner), _param); \
     }
+
+// NOLINTEND(bugprone-macro-parentheses)
 
 E2D_DEFINE_EASE_PARAM(EaseIn, EaseOut, easeIn)
 E2D_DEFINE_EASE_PARAM(EaseOut, EaseIn, easeOut)

@@ -34,6 +34,8 @@ class ActionEaseParam : public ActionEase {
     float _param = 0.0f;
 };
 
+// Each macro spells out one wrapper class; its arguments are names, not expressions.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define E2D_DECLARE_EASE(Name)                       \
     class Name : public ActionEase {                 \
       public:                                        \
@@ -52,6 +54,8 @@ class ActionEaseParam : public ActionEase {
         Name* clone() const override;                                     \
         ActionEase* reverse() const override;                             \
     };
+
+// NOLINTEND(bugprone-macro-parentheses)
 
 // Power curves with a rate: t^rate, t^(1/rate) and the two joined.
 E2D_DECLARE_EASE_PARAM(EaseIn, Rate, )

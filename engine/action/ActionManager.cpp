@@ -44,19 +44,42 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
-    Node* target = action->getOriginalTarget();
-    Element* e = find(target);
-    if (!e) return;
-    for (Action*& a : e->actions) {
-        if (a == action) {
-            a = nullptr;
-            _needsCompact = true;
-            action->stop();
-            action->release();
-            break;
-        }
+    auto it = _index.find(action->getOriginalTarget());
+    if (it == _index.end()) return;
+    const size_t index = it->second;
+    const auto& actions = _elements[index].actions;
+    auto slot = std::find(actions.begin(), actions.end(), action);
+    if (slot != actions.end()) removeSlot(index, static_cast<size_t>(slot - actions.begin()));
+    if (!_updating && _needsCompact) compact();
+}
+
+void ActionManager::removeSlot(size_t element, size_t slot) {
+    Action* action = _elements[element].actions[slot];
+    _elements[element].actions[slot] = nullptr;
+    _holes.push_back(element);
+    _needsCompact = true;
+    action->stop();
+    action->release();
+    // Stopping and releasing run other code; look at the element afresh.
+    Element& e = _elements[element];
+    if (!e.dead && std::all_of(e.actions.begin(), e.actions.end(), [](Action* a) { return !a; })) {
+        if (Node* target = dropElement(element)) target->release();
     }
-    if (!_updating) compact();
+}
+
+Node* ActionManager::dropElement(size_t element) {
+    Element& e = _elements[element];
+    Node* target = e.target;
+    e.dead = true;
+    ++_deadCount;
+    _needsCompact = true;
+    _index.erase(target);
+    // Inside an update the target's own step may still be running; it stays alive until the end.
+    if (_updating) {
+        _releaseAfterUpdate.push_back(target);
+        return nullptr;
+    }
+    return target;
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
@@ -82,21 +105,20 @@ void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
-    Element* e = find(target);
-    if (!e) return;
-    std::vector<Action*> actions;
-    actions.swap(e->actions);
-    Node* t = e->target;
-    e->dead = true;
-    _index.erase(target);
-    _needsCompact = true;
+    auto it = _index.find(target);
+    if (it == _index.end()) return;
+    const size_t index = it->second;
+    std::vector<Action*> actions(_elements[index].actions.begin(), _elements[index].actions.end());
+    _elements[index].actions.clear();
+    Node* release = dropElement(index);
     for (Action* a : actions) {
         if (!a) continue;
         a->stop();
         a->release();
     }
-    t->release();
-    if (!_updating) compact();
+    if (!_updating && _needsCompact) compact();
+    // Last: releasing may destroy the target.
+    if (release) release->release();
 }
 
 void ActionManager::removeAllActions() {
@@ -167,38 +189,38 @@ void ActionManager::update(float dt) {
             // The step may have removed the action or the whole target.
             bool stillHere =
                 !_elements[i].dead && k < _elements[i].actions.size() && _elements[i].actions[k] == action;
-            if (stillHere && action->isDone()) {
-                _elements[i].actions[k] = nullptr;
-                _needsCompact = true;
-                action->stop();
-                action->release();
-            }
+            if (stillHere && action->isDone()) removeSlot(i, k);
             action->release();
         }
     }
     _updating = false;
     if (_needsCompact) compact();
+    std::vector<Node*> releases;
+    releases.swap(_releaseAfterUpdate);
+    // Releasing a target may destroy it, which calls back into removeAllActionsFromTarget.
+    for (Node* t : releases)
+        t->release();
 }
 
 void ActionManager::compact() {
     _needsCompact = false;
-    std::vector<Node*> releaseTargets;
-    for (Element& e : _elements) {
-        e.actions.erase(std::remove(e.actions.begin(), e.actions.end(), nullptr), e.actions.end());
-        if (!e.dead && e.actions.empty()) {
-            e.dead = true;
-            releaseTargets.push_back(e.target);
-        }
+    // Only the elements that lost actions have cleared slots; a finished action in a big scene must
+    // not cost a pass over every target.
+    for (size_t i : _holes) {
+        if (i >= _elements.size()) continue;
+        _elements[i].actions.eraseIf([](const Action* a) { return a == nullptr; });
     }
-    _elements.erase(
-        std::remove_if(_elements.begin(), _elements.end(), [](const Element& e) { return e.dead; }),
-        _elements.end());
-    _index.clear();
-    for (size_t i = 0; i < _elements.size(); ++i)
-        _index[_elements[i].target] = i;
-    // Releasing a target may destroy it, which calls back into removeAllActionsFromTarget.
-    for (Node* t : releaseTargets)
-        t->release();
+    _holes.clear();
+    // Dead elements are skipped until there are enough of them to be worth a pass.
+    if (_deadCount == 0 || (_deadCount < 64 && _deadCount * 4 < _elements.size())) return;
+    auto firstDead =
+        std::find_if(_elements.begin(), _elements.end(), [](const Element& e) { return e.dead; });
+    const size_t from = static_cast<size_t>(firstDead - _elements.begin());
+    _elements.erase(std::remove_if(firstDead, _elements.end(), [](const Element& e) { return e.dead; }),
+                    _elements.end());
+    for (size_t i = from; i < _elements.size(); ++i)
+        _index.find(_elements[i].target)->second = i;
+    _deadCount = 0;
 }
 
 }  // namespace e2d

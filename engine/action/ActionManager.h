@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/action/SmallVector.h"
 #include "engine/base/Ref.h"
 
 namespace e2d {
@@ -38,7 +39,8 @@ class ActionManager : public Ref {
   private:
     struct Element {
         Node* target = nullptr;
-        std::vector<Action*> actions;  // nullptr = removed during this frame
+        // Most targets run one or two actions at a time; those stay inside the element.
+        SmallVector<Action*, 2> actions;  // nullptr = removed during this frame
         // How many of `actions` were there when this frame's update began; the rest wait a frame.
         size_t runnable = 0;
         bool paused = false;
@@ -46,11 +48,19 @@ class ActionManager : public Ref {
     };
     Element* find(const Node* target);
     const Element* find(const Node* target) const;
-    void deleteElementIfEmpty(size_t index);
+    // Clears one slot of an element; the element is dropped once it holds no action.
+    void removeSlot(size_t element, size_t slot);
+    // Forgets a target. Returns it for the caller to release, or nullptr inside an update, which
+    // releases it when it ends.
+    Node* dropElement(size_t element);
     void compact();
 
     std::vector<Element> _elements;
     std::unordered_map<const Node*, size_t> _index;
+    // Elements with cleared slots, and how many elements are dead, since the last compaction.
+    std::vector<size_t> _holes;
+    size_t _deadCount = 0;
+    std::vector<Node*> _releaseAfterUpdate;
     bool _updating = false;
     bool _needsCompact = false;
 };

@@ -1,6 +1,7 @@
 #include "engine/action/InstantActions.h"
 
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
 
 namespace e2d {
 
@@ -93,6 +94,40 @@ void Place::update(float) {
 }
 Place* Place::clone() const {
     return Place::create(_position);
+}
+
+FlipX* FlipX::create(bool flipped) {
+    return createAutoreleased<FlipX>(flipped);
+}
+bool FlipX::init(bool flipped) {
+    _flipped = flipped;
+    return true;
+}
+void FlipX::update(float) {
+    if (auto* sprite = dynamic_cast<Sprite*>(_target)) sprite->setFlippedX(_flipped);
+}
+FlipX* FlipX::clone() const {
+    return FlipX::create(_flipped);
+}
+FlipX* FlipX::reverse() const {
+    return FlipX::create(!_flipped);
+}
+
+FlipY* FlipY::create(bool flipped) {
+    return createAutoreleased<FlipY>(flipped);
+}
+bool FlipY::init(bool flipped) {
+    _flipped = flipped;
+    return true;
+}
+void FlipY::update(float) {
+    if (auto* sprite = dynamic_cast<Sprite*>(_target)) sprite->setFlippedY(_flipped);
+}
+FlipY* FlipY::clone() const {
+    return FlipY::create(_flipped);
+}
+FlipY* FlipY::reverse() const {
+    return FlipY::create(!_flipped);
 }
 
 RemoveSelf* RemoveSelf::create(bool cleanup) {

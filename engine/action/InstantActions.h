@@ -73,6 +73,32 @@ class Place : public ActionInstant {
     Vec2 _position;
 };
 
+// Mirrors a sprite horizontally (or vertically) or turns the mirroring off; other nodes are left as
+// they are.
+class FlipX : public ActionInstant {
+  public:
+    static FlipX* create(bool flipped);
+    bool init(bool flipped);
+    void update(float t) override;
+    FlipX* clone() const override;
+    FlipX* reverse() const override;
+
+  private:
+    bool _flipped = true;
+};
+
+class FlipY : public ActionInstant {
+  public:
+    static FlipY* create(bool flipped);
+    bool init(bool flipped);
+    void update(float t) override;
+    FlipY* clone() const override;
+    FlipY* reverse() const override;
+
+  private:
+    bool _flipped = true;
+};
+
 // Removes the target from its parent, by default with clean-up (its actions, callbacks and listeners
 // stop, this one included).
 class RemoveSelf : public ActionInstant {

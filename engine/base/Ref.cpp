@@ -10,9 +10,10 @@ namespace e2d {
 
 namespace {
 std::atomic<long> g_live{0};
+// Never destroyed, so that the bottom pool stays reachable (and usable) until the process ends.
 std::vector<AutoreleasePool*>& poolStack() {
-    static std::vector<AutoreleasePool*> stack;
-    return stack;
+    static auto* stack = new std::vector<AutoreleasePool*>();
+    return *stack;
 }
 }  // namespace
 
@@ -59,9 +60,8 @@ AutoreleasePool::~AutoreleasePool() {
 AutoreleasePool* AutoreleasePool::current() {
     auto& stack = poolStack();
     if (stack.empty()) {
-        // The process-wide bottom pool; it lives until exit.
-        static AutoreleasePool* bottom = new AutoreleasePool();
-        (void)bottom;
+        // The process-wide bottom pool: it pushes itself and lives until exit.
+        new AutoreleasePool();
     }
     return stack.back();
 }

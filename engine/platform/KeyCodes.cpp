@@ -37,7 +37,12 @@ int fromName(const std::string& raw) {
 std::string toName(int code) {
     if (code >= A && code < A + 26) return std::string(1, char('a' + (code - A)));
     if (code >= NUM_0 && code < NUM_0 + 10) return std::string(1, char('0' + (code - NUM_0)));
-    if (code >= F1 && code < F1 + 12) return "f" + std::to_string(code - F1 + 1);
+    if (code >= F1 && code < F1 + 12) {
+        // Appending, not "f" + ..., which GCC 12 at -O3 misreports as an overlapping copy.
+        std::string name("f");
+        name += std::to_string(code - F1 + 1);
+        return name;
+    }
     for (const auto& n : kNames)
         if (n.code == code) return n.name;
     return {};

@@ -39,11 +39,17 @@ MainLoop::MainLoop(PlatformView* view, MainLoopOptions options) : _view(view), _
         // Freeze both clocks where they stand; the loop moves them by game time only.
         Clock::setManual(Clock::wallMillis(), Clock::monotonicMillis());
     }
-    if (_view) _view->setPreSwapHook([this] { takeDueScreenshots(); });
+    if (_view) {
+        _view->retain();
+        _view->setPreSwapHook([this] { takeDueScreenshots(); });
+    }
 }
 
 MainLoop::~MainLoop() {
-    if (_view) _view->setPreSwapHook(nullptr);
+    if (_view) {
+        _view->setPreSwapHook(nullptr);
+        _view->release();
+    }
 }
 
 void MainLoop::deliverInput() {

@@ -66,7 +66,7 @@ class MainLoop {
     bool finished() const;
     void finish();
 
-    PlatformView* _view;
+    PlatformView* _view;  // retained
     MainLoopOptions _options;
     double _gameTime = 0.0;
     int64_t _frames = 0;

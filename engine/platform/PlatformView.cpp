@@ -6,6 +6,20 @@
 
 namespace e2d {
 
+namespace {
+std::string& createError() {
+    static std::string reason;
+    return reason;
+}
+}  // namespace
+
+const std::string& PlatformView::getCreateError() {
+    return createError();
+}
+void PlatformView::setCreateError(const std::string& reason) {
+    createError() = reason;
+}
+
 Image* PlatformView::readFrame() const {
     const int w = int(getFrameSize().width), h = int(getFrameSize().height);
     Image* image = readFramebuffer(getDefaultFramebuffer(), 0, 0, w, h, false);

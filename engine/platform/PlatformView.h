@@ -3,6 +3,7 @@
 // the picture is presented (the only moment a window's back buffer can be read), and reading the frame.
 
 #include <functional>
+#include <string>
 
 #include "engine/scene/View.h"
 
@@ -17,9 +18,12 @@ class PlatformView : public View {
     Image* readFrame() const;
     // A short name of the backend for messages ("sdl", "headless").
     virtual const char* getBackendName() const = 0;
+    // Why the last create() of a backend failed, for the one line the program prints.
+    static const std::string& getCreateError();
 
   protected:
     PlatformView() = default;
+    static void setCreateError(const std::string& reason);
     void runPreSwapHook() {
         if (_preSwapHook) _preSwapHook();
     }

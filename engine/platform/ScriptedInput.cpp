@@ -34,7 +34,9 @@ bool parseInputScript(const std::string& text, std::vector<InputEvent>& out, std
             w.push_back(s);
         if (w.empty() || w[0][0] == '#') continue;
         auto fail = [&](const std::string& why) {
-            error = "line " + std::to_string(lineNo) + ": " + why + " (\"" + line + "\")";
+            error = "line " + std::to_string(lineNo);
+            error += ": " + why;
+            error += " (\"" + line + "\")";
             return false;
         };
         InputEvent e;

@@ -1,5 +1,6 @@
 #include "engine/render/GLProgram.h"
 
+#include <cstring>
 #include <vector>
 
 #include "engine/base/FileUtils.h"
@@ -49,7 +50,8 @@ bool GLProgram::compile(uint32_t type, const std::string& source, uint32_t& shad
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &len);
     std::string log(size_t(len > 1 ? len : 1), '\0');
     glGetShaderInfoLog(shader, len, nullptr, log.data());
-    _errorLog = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.c_str();
+    log.resize(std::strlen(log.c_str()));  // the driver's text ends at its NUL
+    _errorLog = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
     glDeleteShader(shader);
     shader = 0;
     return false;
@@ -84,7 +86,8 @@ bool GLProgram::initWithByteArrays(const std::string& vertexSource, const std::s
         glGetProgramiv(_program, GL_INFO_LOG_LENGTH, &len);
         std::string log(size_t(len > 1 ? len : 1), '\0');
         glGetProgramInfoLog(_program, len, nullptr, log.data());
-        _errorLog = std::string("link: ") + log.c_str();
+        log.resize(std::strlen(log.c_str()));
+        _errorLog = "link: " + log;
         logError("GLProgram: %s", _errorLog.c_str());
         glstate::deleteProgram(_program);
         _program = 0;

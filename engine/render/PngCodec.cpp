@@ -23,6 +23,13 @@ bool decodePNG(const uint8_t* data, size_t length, bool premultiply, DecodedImag
         png_image_free(&image);
         return false;
     }
+    // Deflate expands at most about 1032:1, so a header asking for more pixels than the file's bytes can
+    // hold is a lie; refusing it keeps a tiny file from making us allocate hundreds of megabytes.
+    if (uint64_t(image.width) * image.height > uint64_t(length) * 1100 + 65536) {
+        error = stringFormat("%ux%u pixels cannot come from %zu bytes", image.width, image.height, length);
+        png_image_free(&image);
+        return false;
+    }
     const bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
     out.width = int(image.width);

@@ -237,11 +237,17 @@ void Renderer::flush() {
     const TrianglesCommand& m = *_batchMaterial;
     ProgramState* state = m.getProgramState();
     if (!state) {
-        state = GLProgramCache::getInstance()->getProgramState(
-            m.getTextureName() ? GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR
-                               : GLProgram::SHADER_NAME_POSITION_COLOR);
+        RefPtr<ProgramState>& fallback = m.getTextureName() ? _defaultTextured : _defaultColoured;
+        if (!fallback)
+            fallback = GLProgramCache::getInstance()->getProgramState(
+                m.getTextureName() ? GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR
+                                   : GLProgram::SHADER_NAME_POSITION_COLOR);
+        state = fallback.get();
     }
-    if (state && state->getGLProgram()) {
+    if (_dryRun) {
+        ++_drawCalls;
+        _drawnVertices += int(_verts.size());
+    } else if (state && state->getGLProgram()) {
         glstate::bindTexture2D(0, m.getTextureName());
         state->apply(_projection);
         glstate::blendFunc(m.getBlendFunc().src, m.getBlendFunc().dst);
@@ -253,6 +259,8 @@ void Renderer::flush() {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(_indices.size() * sizeof(uint16_t)), _indices.data(),
                      GL_STREAM_DRAW);
         constexpr GLsizei stride = sizeof(V3F_C4B_T2F);
+        // GL takes offsets into the bound buffer as pointers.
+        // NOLINTBEGIN(performance-no-int-to-ptr)
         glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
         glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_COLOR);
         glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_TEX_COORD);
@@ -262,6 +270,7 @@ void Renderer::flush() {
                               reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, colors)));
         glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, texCoords)));
+        // NOLINTEND(performance-no-int-to-ptr)
         glDrawElements(GL_TRIANGLES, GLsizei(_indices.size()), GL_UNSIGNED_SHORT, nullptr);
         ++_drawCalls;
         _drawnVertices += int(_verts.size());

@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Mat4.h"
+#include "engine/render/ProgramState.h"
 #include "engine/render/Types.h"
 
 namespace e2d {
@@ -48,6 +50,11 @@ class Renderer {
     void popGroup();
     void render();
 
+    // Sorts, batches and transforms as usual but sends no draw to GL: measures the engine's own CPU cost
+    // apart from the driver's (a software driver shades vertices on the calling thread).
+    void setDryRun(bool dryRun) { _dryRun = dryRun; }
+    bool isDryRun() const { return _dryRun; }
+
     int getDrawCalls() const { return _drawCalls; }
     int getDrawnVertices() const { return _drawnVertices; }
     void resetStats();
@@ -71,6 +78,10 @@ class Renderer {
     std::vector<uint16_t> _indices;
     const TrianglesCommand* _batchMaterial = nullptr;
 
+    // The shared default states, looked up once (a lookup by name allocates).
+    RefPtr<ProgramState> _defaultTextured;
+    RefPtr<ProgramState> _defaultColoured;
+
     Mat4 _projection;
     int _viewport[4] = {0, 0, 0, 0};
     uint32_t _vbo = 0;
@@ -78,6 +89,7 @@ class Renderer {
     int _drawCalls = 0;
     int _drawnVertices = 0;
     bool _rendering = false;
+    bool _dryRun = false;
 };
 
 }  // namespace e2d

@@ -18,6 +18,10 @@ TextureCache* TextureCache::getInstance() {
     return g_instance;
 }
 
+TextureCache* TextureCache::peekInstance() {
+    return g_instance;
+}
+
 void TextureCache::destroyInstance() {
     delete g_instance;
     g_instance = nullptr;
@@ -124,6 +128,9 @@ void TextureCache::loaderMain() {
 }
 
 int TextureCache::processAsyncCompletions() {
+    // Every load not yet completed is in _pending, so with none there is nothing to take; returning
+    // here keeps the frame loop from allocating a deque every frame.
+    if (_pending.empty()) return 0;
     std::deque<std::shared_ptr<Request>> finished;
     {
         std::lock_guard<std::mutex> lock(_mutex);

@@ -31,6 +31,8 @@ class TextureCache {
     using Callback = std::function<void(Texture2D*)>;
 
     static TextureCache* getInstance();
+    // The instance if one exists, without creating it.
+    static TextureCache* peekInstance();
     // Stops the loader thread and drops every texture (before the GL context goes).
     static void destroyInstance();
 

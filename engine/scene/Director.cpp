@@ -7,6 +7,7 @@
 #include "engine/base/Ref.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
@@ -177,6 +178,8 @@ void Director::drawScene() {
 
 void Director::mainLoop(float dt) {
     if (_purgeRequested) return;
+    // Textures decoded by the loader thread are uploaded and handed to their callbacks here.
+    if (TextureCache* cache = TextureCache::peekInstance()) cache->processAsyncCompletions();
     for (auto& hook : _frameHooks)
         hook();
     if (_animating) {

@@ -87,7 +87,7 @@ class Director {
     void end() { _purgeRequested = true; }
     bool isEndRequested() const { return _purgeRequested; }
 
-    // Hooks run at the start and end of every frame (texture loader completions, stats).
+    // Hooks run at the start of every frame, after the texture loader's completions.
     void addFrameHook(std::function<void()> hook) { _frameHooks.push_back(std::move(hook)); }
 
   private:

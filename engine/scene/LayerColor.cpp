@@ -57,6 +57,10 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
 void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     const float w = _contentSize.width, h = _contentSize.height;
     if (w <= 0 || h <= 0) return;
+    // Weighted by its own alpha of zero it adds nothing; a full-screen flash at rest costs no fill.
+    if (_displayedOpacity == 0 && _blend.src == blend::SRC_ALPHA &&
+        (_blend.dst == blend::ONE || _blend.dst == blend::ONE_MINUS_SRC_ALPHA))
+        return;
     const Color4B c(_displayedColor, _displayedOpacity);
     // Order tl, bl, tr, br as quads use, drawn as (0,1,2) and (3,2,1).
     _verts[0] = {Vec3(0, h, 0), c, Tex2F()};

@@ -169,8 +169,28 @@ const Mat4& Node::getNodeToParentTransform() const {
         x += _anchorPointInPoints.x;
         y += _anchorPointInPoints.y;
     }
+    if (_rotationX == 0.0f && _rotationY == 0.0f && _skewX == 0.0f && _skewY == 0.0f) {
+        // The common 2D case, composed directly: translate * rotate * scale * (-anchor).
+        if (_rotationZ != _cachedRotation) {
+            // Clockwise degrees on screen are negative radians about z.
+            _cachedRotation = _rotationZ;
+            _rotationCos = std::cos(-_rotationZ * kDegToRad);
+            _rotationSin = std::sin(-_rotationZ * kDegToRad);
+        }
+        Mat4& m = _transform;
+        m = Mat4::IDENTITY;
+        m.m[0] = _rotationCos * _scaleX;
+        m.m[1] = _rotationSin * _scaleX;
+        m.m[4] = -_rotationSin * _scaleY;
+        m.m[5] = _rotationCos * _scaleY;
+        m.m[12] = x - m.m[0] * _anchorPointInPoints.x - m.m[4] * _anchorPointInPoints.y;
+        m.m[13] = y - m.m[1] * _anchorPointInPoints.x - m.m[5] * _anchorPointInPoints.y;
+        m.m[14] = _positionZ;
+        _transformDirty = false;
+        _inverseDirty = true;
+        return _transform;
+    }
     Mat4 t = Mat4::translation(x, y, _positionZ);
-    // Clockwise degrees on screen are negative radians about z.
     if (_rotationZ != 0.0f) t = t * Mat4::rotationZ(-_rotationZ * kDegToRad);
     if (_rotationY != 0.0f) t = t * Mat4::rotationY(_rotationY * kDegToRad);
     if (_rotationX != 0.0f) t = t * Mat4::rotationX(_rotationX * kDegToRad);
@@ -519,11 +539,13 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
     if (_usingNormalizedPosition && _normalizedPositionDirty) {
         _normalizedPositionDirty = false;
         _transformDirty = true;
+        _modelViewDirty = true;
     }
     uint32_t flags = parentFlags;
-    if (_transformDirty) flags |= FLAGS_TRANSFORM_DIRTY;
+    if (_transformDirty || _modelViewDirty) flags |= FLAGS_TRANSFORM_DIRTY;
     if (_contentSizeDirty) flags |= FLAGS_CONTENT_SIZE_DIRTY;
     if (flags & FLAGS_TRANSFORM_DIRTY) _modelViewTransform = parentTransform * getNodeToParentTransform();
+    _modelViewDirty = false;
     _contentSizeDirty = false;
     return flags;
 }

@@ -229,6 +229,7 @@ class Node : public Ref {
     void markTransformDirty() {
         _transformDirty = true;
         _inverseDirty = true;
+        _modelViewDirty = true;
     }
     uint32_t processParentFlags(const Mat4& parentTransform, uint32_t parentFlags);
     void insertChild(Node* child, int z);
@@ -254,8 +255,15 @@ class Node : public Ref {
     float _skewY = 0.0f;
 
     mutable Mat4 _transform;
+    // cos and sin of the last z rotation the transform was built with.
+    mutable float _cachedRotation = 0.0f;
+    mutable float _rotationCos = 1.0f;
+    mutable float _rotationSin = 0.0f;
     mutable Mat4 _inverse;
     mutable bool _transformDirty = true;
+    // Kept apart from _transformDirty, which any transform query clears: the next visit must still
+    // recompute the model-view after a change that was queried first.
+    bool _modelViewDirty = true;
     mutable bool _inverseDirty = true;
     Mat4 _modelViewTransform;
     bool _contentSizeDirty = true;

@@ -95,29 +95,35 @@ void SpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
     Node::removeAllChildrenWithCleanup(cleanup);
 }
 
-void SpriteBatchNode::append(Node* node, const Mat4& parentToBatch, bool parentIdentity) {
+void SpriteBatchNode::append(Node* node, const Mat4* parentToBatch) {
     if (!node->isVisible()) return;
     const Mat4& local = node->getNodeToParentTransform();
-    Mat4 toBatch = parentIdentity ? local : parentToBatch * local;
-    node->sortAllChildren();
+    Mat4 combined;
+    if (parentToBatch) combined = *parentToBatch * local;
+    const Mat4& toBatch = parentToBatch ? combined : local;
     const auto& children = node->getChildren();
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        append(children[i], toBatch, false);
-    if (auto* sprite = dynamic_cast<Sprite*>(node)) {
+    if (!children.empty()) {
+        node->sortAllChildren();
+        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+            append(children[i], &toBatch);
+    }
+    // Only sprites get in (addChild checks), but a sprite's own children were added past that check.
+    auto* sprite = parentToBatch ? dynamic_cast<Sprite*>(node) : static_cast<Sprite*>(node);
+    if (sprite && sprite->getTexture() == _texture) {
         const Rect& r = sprite->getTextureRect();
-        if (sprite->getTexture() == _texture && r.size.width > 0 && r.size.height > 0) {
+        if (r.size.width > 0 && r.size.height > 0) {
             const V3F_C4B_T2F_Quad& q = sprite->getQuad();
-            V3F_C4B_T2F_Quad out = q;
+            _quads.push_back(q);
+            V3F_C4B_T2F_Quad& out = _quads.back();
             out.bl.vertices = mul(toBatch.m, q.bl.vertices);
             out.br.vertices = mul(toBatch.m, q.br.vertices);
             out.tl.vertices = mul(toBatch.m, q.tl.vertices);
             out.tr.vertices = mul(toBatch.m, q.tr.vertices);
-            _quads.push_back(out);
         }
     }
     for (; i < children.size(); ++i)
-        append(children[i], toBatch, false);
+        append(children[i], &toBatch);
 }
 
 void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
@@ -126,7 +132,7 @@ void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, uin
     sortAllChildren();
     _quads.clear();
     for (Node* child : _children)
-        append(child, Mat4::IDENTITY, true);
+        append(child, nullptr);
     if (_quads.empty()) return;
     const size_t perCommand = size_t(QuadCommand::kMaxQuads);
     const size_t needed = (_quads.size() + perCommand - 1) / perCommand;

@@ -44,7 +44,8 @@ class SpriteBatchNode : public Node {
 
   private:
     bool accepts(Node* child) const;
-    void append(Node* node, const Mat4& toBatch, bool identity);
+    // Adds the node's quad and its children's, `parentToBatch` null for the batch's own children.
+    void append(Node* node, const Mat4* parentToBatch);
 
     Texture2D* _texture = nullptr;  // retained
     BlendFunc _blend = BlendFunc::ALPHA_PREMULTIPLIED;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "desktop/audio/DesktopAudio.h"
+#include "desktop/services/DesktopHost.h"
 #include "devscenes/DevScenes.h"
 #include "engine/base/Clock.h"
 #include "engine/base/FileUtils.h"
@@ -16,6 +18,8 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/text/FontAtlas.h"
+#include "engine/text/FontFace.h"
 
 #ifndef ORVANE_DEFAULT_RESOURCES
 #define ORVANE_DEFAULT_RESOURCES "resources"
@@ -45,6 +49,9 @@ void setDesignResolution(e2d::View* view) {
 void shutDown(e2d::PlatformView* view) {
     view->makeCurrent();
     e2d::Director::destroyInstance();
+    // Glyph pages are GL textures: gone before the context.
+    e2d::FontAtlasCache::destroyInstance();
+    e2d::FontFaceCache::destroyInstance();
     e2d::SpriteFrameCache::destroyInstance();
     e2d::TextureCache::destroyInstance();
     e2d::GLProgramCache::destroyInstance();
@@ -66,6 +73,9 @@ int run(const CommandLine& cl) {
     std::string dataDir = cl.dataDir.empty() ? defaultDataDir() : cl.dataDir;
     if (!files->createDirectory(dataDir)) return fail("cannot create the data folder " + dataDir);
     files->setWritablePath(dataDir);
+    // The host side of the game's services: system tool, statistics, leaderboard, audio.
+    DesktopHost::install(files->getWritablePath(), !cl.headless);
+    installDesktopAudio(cl.headless);
     if (cl.seed) e2d::Random::seed(*cl.seed);
     if (cl.now) e2d::Clock::startWallAt(*cl.now);
 
@@ -94,20 +104,20 @@ int run(const CommandLine& cl) {
     e2d::PlatformView* view = nullptr;
     if (cl.headless) {
         view = e2d::HeadlessView::create(cl.width, cl.height);
-        if (!view) return fail("no headless GL context (Mesa's EGL with the surfaceless platform is needed)");
+        if (!view)
+            return fail("no headless GL context: " + e2d::PlatformView::getCreateError() +
+                        " (Mesa's EGL with the surfaceless platform is needed)");
     } else {
         view = e2d::SdlView::create("Orvane", cl.width, cl.height);
         if (!view)
-            return fail(
-                "cannot open a window; without a display run: orvane --headless --seconds 6 "
-                "--screenshot 5:shot.png");
+            return fail("cannot open a window: " + e2d::PlatformView::getCreateError() +
+                        "; without a display run: orvane --headless --seconds 6 --screenshot 5:shot.png");
     }
     view->retain();
     setDesignResolution(view);
 
     auto* director = e2d::Director::getInstance();
     director->setOpenGLView(view);
-    director->addFrameHook([] { e2d::TextureCache::getInstance()->processAsyncCompletions(); });
     options.frameInterval = director->getAnimationInterval();
 
     bool started = false;
@@ -129,9 +139,13 @@ int run(const CommandLine& cl) {
                                      : "the scene \"" + cl.scene + "\" could not be built");
     }
 
-    e2d::MainLoop loop(view, std::move(options));
-    int status = loop.run([director](float dt) { director->mainLoop(dt); });
-    std::string error = loop.getError();
+    int status = 0;
+    std::string error;
+    {
+        e2d::MainLoop loop(view, std::move(options));
+        status = loop.run([director](float dt) { director->mainLoop(dt); });
+        error = loop.getError();
+    }
     shutDown(view);
     if (status != 0) return fail(error);
     return 0;

@@ -1,5 +1,9 @@
+#include "Frame/AppDelegate.h"
 #include "desktop/Runner.h"
 
 int main(int argc, char** argv) {
+    // The game's application object; the engine finds it as the one Application of the process.
+    static AppDelegate app;
+    orvane::setGameStarter([] { return app.applicationDidFinishLaunching(); });
     return orvane::runMain(argc, argv);
 }

@@ -33,7 +33,8 @@ class BenchSprites : public Scene {
         _motion.resize(kCount);
         for (int i = 0; i < kCount; ++i) {
             int k = i % 16;
-            Sprite* s = Sprite::createWithTexture(atlas, Rect(float(k % 4 * 32), float(k / 4 * 32), 32, 32));
+            Sprite* s =
+                Sprite::createWithTexture(atlas, Rect(float((k % 4) * 32), float(int(k / 4) * 32), 32, 32));
             s->setPosition(Vec2(Random::unit() * vs.width, Random::unit() * vs.height));
             s->setRotation(Random::unit() * 360.0f);
             s->setScale(0.3f + 0.7f * Random::unit());

@@ -30,6 +30,7 @@ std::vector<std::string> devSceneNames() {
 void registerBuiltinDevScenes() {
     registerDevScene("engine-demo", createEngineDemoScene);
     registerDevScene("bench-sprites", createBenchSpritesScene);
+    registerDevScene("gallery", createGalleryScene);
 }
 
 }  // namespace orvane

@@ -25,5 +25,6 @@ void registerBuiltinDevScenes();
 // The scenes this folder provides.
 e2d::Scene* createEngineDemoScene();
 e2d::Scene* createBenchSpritesScene();
+e2d::Scene* createGalleryScene();
 
 }  // namespace orvane

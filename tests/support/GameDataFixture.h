@@ -23,6 +23,7 @@
 #include "State/UserPropertyData.h"
 #include "Storage/DataCoder.h"
 #include "Storage/GameIOTools.h"
+#include "Text/TextController.h"
 #include "support/RecordingHost.h"
 #include "engine/base/Clock.h"
 #include "engine/base/FileUtils.h"
@@ -66,6 +67,7 @@ class GameDataFixture : public ::testing::Test {
         // The file helpers fix their data root when created: rebuild them on this test's folder.
         GameIOTools::destoryInstance();
         DataCoder::destroyInstance();
+        TextController::destoryInstance();
         resetPools();
     }
 

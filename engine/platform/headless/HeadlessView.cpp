@@ -14,15 +14,18 @@ HeadlessView* HeadlessView::create(int width, int height) {
 
 bool HeadlessView::init(int width, int height) {
     if (width <= 0 || height <= 0) {
-        logError("headless: bad frame size %dx%d", width, height);
+        setCreateError(stringFormat("bad frame size %dx%d", width, height));
         return false;
     }
     if (!_context.create()) {
-        logError("headless: %s", _context.getError().c_str());
+        setCreateError(_context.getError());
         return false;
     }
     glstate::invalidate();
-    if (!makeFramebuffer(width, height)) return false;
+    if (!makeFramebuffer(width, height)) {
+        setCreateError(stringFormat("cannot make a %dx%d frame buffer", width, height));
+        return false;
+    }
     View::setFrameSize(float(width), float(height));
     return true;
 }

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "engine/base/Log.h"
 #include "engine/platform/KeyCodes.h"
@@ -18,10 +20,22 @@ SdlView* SdlView::create(const std::string& title, int width, int height) {
 
 bool SdlView::init(const std::string& title, int width, int height) {
     // GLES through EGL, so that the libGLESv2 we link talks to the same context as SDL.
+    const bool driverForced = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!driverForced && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        setCreateError("no display: DISPLAY and WAYLAND_DISPLAY are unset");
+        return false;
+    }
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        logError("window: no display (%s)", SDL_GetError());
+        setCreateError(std::string("no display (") + SDL_GetError() + ")");
+        return false;
+    }
+    // SDL falls back to drivers that show nothing; a window nobody can see is no window.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driverForced && driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) {
+        setCreateError(std::string("no display (only SDL's ") + driver + " driver works)");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -45,13 +59,13 @@ bool SdlView::init(const std::string& title, int width, int height) {
     _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!_window) {
-        logError("window: cannot open a window (%s)", SDL_GetError());
+        setCreateError(std::string("cannot open a window (") + SDL_GetError() + ")");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     _context = SDL_GL_CreateContext(_window);
     if (!_context) {
-        logError("window: no GLES2 context (%s)", SDL_GetError());
+        setCreateError(std::string("no GLES2 context (") + SDL_GetError() + ")");
         SDL_DestroyWindow(_window);
         _window = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

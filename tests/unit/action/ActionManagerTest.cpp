@@ -143,3 +143,42 @@ TEST_F(RunningActions, ACallMayRemoveAndDestroyItsTarget) {
     EXPECT_EQ(Watched::destroyed, 1);
     EXPECT_TRUE(log.empty());
 }
+
+TEST_F(RunningActions, TargetsAreLetGoWhenTheirLastActionStops) {
+    Watched::destroyed = 0;
+    auto* w = createAutoreleased<Watched>();
+    w->retain();
+    Action* spin = w->runAction(RotateBy::create(1, 90));
+    w->runAction(MoveBy::create(1, Vec2(1, 1)));
+    w->runAction(FadeOut::create(1));
+    frames(1);  // only this test and the action manager hold w now
+    w->stopAction(spin);
+    w->stopAllActionsByTag(Action::INVALID_TAG);
+    EXPECT_EQ(w->getNumberOfRunningActions(), 0u);
+    w->release();
+    EXPECT_EQ(Watched::destroyed, 1);
+}
+
+TEST_F(RunningActions, ManyTargetsComeAndGo) {
+    // Targets joining and leaving in every frame keep the right actions on the right nodes.
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 300; ++i) {
+        Node* n = Node::create();
+        scene->addChild(n);
+        n->runAction(MoveBy::create(0.1f * static_cast<float>(i % 10 + 1), Vec2(static_cast<float>(i), 0)));
+        if (i % 3 == 0) n->runAction(RepeatForever::create(RotateBy::create(0.5f, 10)));
+        nodes.push_back(n);
+    }
+    for (int f = 0; f < 30; ++f) {
+        frames(1);
+        for (int i = f; i < 300; i += 30)
+            nodes[static_cast<size_t>(i)]->runAction(ScaleTo::create(0.05f, 2));
+    }
+    frames(60);
+    for (int i = 0; i < 300; ++i) {
+        Node* n = nodes[static_cast<size_t>(i)];
+        EXPECT_EQ(n->getPositionX(), static_cast<float>(i)) << i;
+        EXPECT_EQ(n->getScale(), 2.0f) << i;
+        EXPECT_EQ(n->getNumberOfRunningActions(), i % 3 == 0 ? 1u : 0u) << i;
+    }
+}

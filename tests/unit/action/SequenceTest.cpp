@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "ActionFixture.h"
+#include "engine/scene/Sprite.h"
 
 using namespace e2d;
 using namespace e2d::testing;
@@ -145,4 +146,22 @@ TEST_F(Sequences, ReverseAndCloneOfContainers) {
     node->runAction(copy.get());
     frames(61);
     EXPECT_EQ(node->getPosition(), Vec2(50, 55));
+}
+
+TEST_F(Sequences, VisibilityAndFlipsInOrder) {
+    Sprite* sprite = Sprite::create();
+    scene->addChild(sprite);
+    std::vector<std::string> seen;
+    auto* look = CallFunc::create([&] {
+        seen.push_back(std::string(sprite->isVisible() ? "shown" : "hidden") +
+                       (sprite->isFlippedX() ? " x" : "") + (sprite->isFlippedY() ? " y" : ""));
+    });
+    auto* flips = Sequence::create(Hide::create(), look, FlipX::create(true), Show::create(), look->clone(),
+                                   FlipY::create(true), ToggleVisibility::create(), look->clone());
+    sprite->runAction(Sequence::create(flips, flips->reverse(), look->clone()));
+    node->runAction(FlipX::create(true));  // not a sprite: nothing to mirror
+    frames(1);
+    // Reversed: each part undone, in the opposite order.
+    EXPECT_EQ(seen, (std::vector<std::string>{"hidden", "shown x", "hidden x y", "hidden x y", "shown x",
+                                              "hidden", "shown"}));
 }

@@ -70,7 +70,11 @@ TEST_F(RewardsTest, PrizesApplyByTypeAndSkipCompleteCollections) {
     EXPECT_FALSE(reward::isEligible(RewardRocketPieces, 1008, false));
     reward::apply(RewardRocket, 1008, 1, false);
     EXPECT_FALSE(RocketData::haveNew);
-    EXPECT_FALSE(reward::isEligible(RewardSatellitePieces, 2, false) && satellite(2)->isCollectedMax());
+    EXPECT_TRUE(reward::isEligible(RewardSatellitePieces, 2, false));
+    reward::apply(RewardSatellite, 2, 1, false);  // its only level
+    EXPECT_FALSE(reward::isEligible(RewardSatellitePieces, 2, false));
+    EXPECT_FALSE(reward::isEligible(RewardSatellite, 2, false));
+    EXPECT_FALSE(reward::isEligible(RewardSatellitePieces, 777, false));
     EXPECT_TRUE(reward::isEligible(RewardPeople, 0, true));
     EXPECT_FALSE(reward::isEligible(RewardPeople, 0, false));
 }

@@ -8,6 +8,7 @@
 #include "engine/particle/ParticleSystem.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
 
 using namespace e2d;
 
@@ -19,12 +20,14 @@ class Emitter : public ::testing::Test {
         Random::seed(7);
         scene = Scene::create();
         Director::getInstance()->runWithScene(scene);
-        Director::getInstance()->mainLoop(0);  // the scene becomes the running one
     }
     void TearDown() override { Director::destroyInstance(); }
     void frames(int n, float dt = 1.0f / 60) {
-        for (int i = 0; i < n; ++i)
-            Director::getInstance()->mainLoop(dt);
+        // The scheduler's step and the end-of-frame release, without drawing.
+        for (int i = 0; i < n; ++i) {
+            Director::getInstance()->getScheduler()->update(dt);
+            AutoreleasePool::current()->clear();
+        }
     }
     // A gravity emitter without randomness: 10 particles a second, each living 2 s.
     static ParticleSettings plain() {

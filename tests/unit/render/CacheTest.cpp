@@ -39,6 +39,8 @@ class CacheTest : public ::testing::Test {
         FileUtils::getInstance()->addSearchPath(dir, true);
     }
     void TearDown() override {
+        // Objects made with create() go when the frame would end.
+        AutoreleasePool::current()->clear();
         TextureCache::getInstance()->unbindAllImageAsync();
         // Let pending loads finish so no callback outlives the test.
         for (int i = 0; i < 200 && TextureCache::getInstance()->getPendingAsyncCount(); ++i) {

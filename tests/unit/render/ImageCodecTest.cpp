@@ -224,11 +224,21 @@ TEST(ImageCodec, DamagedFilesFailWithOneLogLine) {
         return v;
     };
 
+    // The IHDR chunk rewritten to claim w x h, its CRC kept valid so that only the size is wrong.
+    auto pngClaiming = [&](uint32_t w, uint32_t h) {
+        std::vector<uint8_t> v = goodPng;
+        v = withBE32(withBE32(v, 16, w), 20, h);
+        uint32_t crc = uint32_t(crc32(0, v.data() + 12, 17));
+        return withBE32(v, 29, crc);
+    };
+
     struct Case {
         const char* name;
         std::vector<uint8_t> data;
     };
     const Case cases[] = {
+        {"png claims 8000 x 8000 pixels in a few bytes", pngClaiming(8000, 8000)},
+        {"png claims 20000 pixels wide", pngClaiming(20000, 1)},
         {"empty", {}},
         {"unknown signature", {'G', 'I', 'F', '8', '9', 'a', 0, 0}},
         {"png header only", truncated(goodPng, 8)},

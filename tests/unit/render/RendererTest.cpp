@@ -35,6 +35,8 @@ class RendererTest : public ::testing::Test {
             textures.emplace_back(test::makeSolidTexture(c));
     }
     void TearDown() override {
+        // Objects made with create() go when the frame would end.
+        AutoreleasePool::current()->clear();
         if (target) target->release();
         for (auto* t : textures)
             t->release();
@@ -357,4 +359,34 @@ TEST(GLProgramTest, BrokenSourceGivesNullAndTheCompilerLog) {
     EXPECT_EQ(GLProgram::prepareFragmentSource("#version 100\nvoid main(){}"),
               "#version 100\nprecision mediump float;\nvoid main(){}");
     EXPECT_EQ(GLProgram::prepareFragmentSource("precision highp float;"), "precision highp float;");
+}
+
+TEST_F(RendererTest, RepeatWrapTilesAndMipmapsNeedPowerOfTwoSides) {
+    // 2 x 2: red, green over blue, white; nearest filtering, repeated twice across the target.
+    const uint8_t px[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    RefPtr<Texture2D> tex = new Texture2D();
+    tex->release();
+    ASSERT_TRUE(tex->initWithData(px, sizeof px, PixelFormat::RGBA8888, 2, 2, true));
+    tex->setAliasTexParameters();
+    tex->setRepeat(true);
+    V3F_C4B_T2F_Quad q = makeQuad(0, 0, 64, 64);
+    q.tr.texCoords = {2, 0};
+    q.br.texCoords = {2, 2};
+    q.bl.texCoords = {0, 2};
+    QuadCommand cmd;
+    drawIntoTarget([&] {
+        cmd.init(0, tex.get(), nullptr, BlendFunc::DISABLE, &q, 1, Mat4::IDENTITY);
+        renderer.addCommand(&cmd);
+    });
+    EXPECT_EQ(pixel(8, 8), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(pixel(40, 8), Color4B(255, 0, 0, 255)) << "the second tile starts again with red";
+    EXPECT_EQ(pixel(56, 56), Color4B(255, 255, 255, 255));
+    EXPECT_TRUE(tex->generateMipmap());
+    EXPECT_TRUE(tex->hasMipmaps());
+    RefPtr<Texture2D> odd = test::makeSolidTexture(Color4B::WHITE, 3, 2);
+    odd->release();
+    EXPECT_FALSE(odd->generateMipmap());
+    // A target with a depth-stencil buffer is complete too.
+    RefPtr<RenderTarget> deep = RenderTarget::create(8, 8, PixelFormat::RGBA8888, true);
+    EXPECT_TRUE(deep);
 }

@@ -40,6 +40,10 @@ class SpriteNodeTest : public ::testing::Test {
         target = RenderTarget::create(64, 64);
         ASSERT_TRUE(target);
     }
+    void TearDown() override {
+        // Objects made with create() go when the frame would end.
+        AutoreleasePool::current()->clear();
+    }
     // Draws the nodes (visited from the world origin) into the 64 x 64 target, cleared transparent.
     RefPtr<Image> draw(std::initializer_list<Node*> nodes) {
         renderer.resetStats();

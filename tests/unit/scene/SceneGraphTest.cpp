@@ -5,6 +5,7 @@
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/ParallaxNode.h"
 #include "engine/scene/Scene.h"
 
 using namespace e2d;
@@ -157,4 +158,27 @@ TEST_F(SceneGraph, RemovalWithCleanupStopsScheduledWork) {
     EXPECT_EQ(calls, 2);  // cleaned up for good
     EXPECT_FALSE(node->isScheduled("tick"));
     node->release();
+}
+
+TEST_F(SceneGraph, ParallaxLayersMoveAtTheirRates) {
+    AutoreleasePool pool;
+    ParallaxNode* parallax = ParallaxNode::create();
+    Node* far = Node::create();
+    Node* near = Node::create();
+    parallax->addChild(far, 0, Vec2(0.5f, 0.0f), Vec2(10, 20));
+    parallax->addChild(near, 1, Vec2(2.0f, 1.0f), Vec2::ZERO);
+    parallax->setPosition(100, 50);
+    parallax->visit(nullptr, Mat4::IDENTITY, 0);
+    // On screen a child sits at offset + node position x ratio.
+    Vec2 farWorld = far->convertToWorldSpace(Vec2::ZERO);
+    Vec2 nearWorld = near->convertToWorldSpace(Vec2::ZERO);
+    EXPECT_NEAR(farWorld.x, 10 + 50, 1e-3);
+    EXPECT_NEAR(farWorld.y, 20 + 0, 1e-3);
+    EXPECT_NEAR(nearWorld.x, 200, 1e-3);
+    EXPECT_NEAR(nearWorld.y, 50, 1e-3);
+    EXPECT_EQ(parallax->childPosition(near), Vec2(200, 50));
+    parallax->removeChild(far);
+    parallax->setPosition(0, 0);
+    parallax->visit(nullptr, Mat4::IDENTITY, 0);
+    EXPECT_NEAR(near->convertToWorldSpace(Vec2::ZERO).x, 0, 1e-3);
 }

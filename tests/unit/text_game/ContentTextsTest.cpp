@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <cstdio>
 #include <set>
@@ -121,6 +122,42 @@ TEST_F(ContentTextsTest, EveryCharacterHasAGlyphInEveryFontItsLanguageUses) {
         }
     }
     FT_Done_FreeType(library);
+}
+
+// Names and descriptions that table rows ask for, read from the packaged tables themselves.
+TEST_F(ContentTextsTest, EveryNameTheTablesAskForExistsInEveryLanguage) {
+    struct Table {
+        const char* name;
+        std::vector<std::string> prefixes;
+    } tables[] = {
+        {"PlanetInfo", {"planet/name/"}},
+        {"RocketHeadInfo", {"rocket/name/"}},
+        {"SatelliteInfo", {"satellite/name/", "satellite/describe/"}},
+    };
+    std::vector<std::string> ids;
+    for (const auto& table : tables) {
+        std::string json =
+            e2d::FileUtils::getInstance()->getStringFromFile("Data/Static/Pool/"s + table.name + ".json");
+        if (json.empty()) continue;
+        rapidjson::Document doc;
+        doc.Parse(json.c_str());
+        ASSERT_TRUE(doc.IsObject() && doc.HasMember(table.name) && doc[table.name].IsArray()) << table.name;
+        for (const auto& row : doc[table.name].GetArray()) {
+            if (!row.IsObject() || !row.HasMember("key") || !row["key"].IsString()) continue;
+            for (const auto& prefix : table.prefixes)
+                ids.push_back(prefix + row["key"].GetString());
+        }
+    }
+    if (ids.empty()) GTEST_SKIP() << "the packaged resources hold no tables yet";
+    for (const auto& language : languages) {
+        TextController* t = TextController::getInstance();
+        t->setLanguageTag(language);
+        t->resetMissingCounts();
+        for (const auto& id : ids)
+            t->getTextByTag(id);
+        for (const auto& id : t->getMissingTextIds())
+            ADD_FAILURE() << language << ": no text " << id;
+    }
 }
 
 // The compile step refuses sources that would ship a broken language.

@@ -1,0 +1,128 @@
+#include "UI/ItemButtonFrame.h"
+
+#include "UI/ButtonParts.h"
+#include "UI/SmartLabel.h"
+#include "engine/render/SpriteFrame.h"
+
+namespace {
+template <class... Args>
+ItemButtonFrame* make(Args&&... args) {
+    auto* button = new ItemButtonFrame();
+    if (!button->init(std::forward<Args>(args)...)) {
+        delete button;
+        return nullptr;
+    }
+    button->autorelease();
+    return button;
+}
+}  // namespace
+
+ItemButtonFrame::~ItemButtonFrame() {
+    releaseFrames();
+}
+
+ItemButtonFrame* ItemButtonFrame::create(e2d::SpriteFrame* normal, e2d::SpriteFrame* pressed,
+                                         e2d::SpriteFrame* locked) {
+    return make(normal, pressed, locked);
+}
+
+ItemButtonFrame* ItemButtonFrame::create(const std::string& normal, const std::string& pressed,
+                                         const std::string& locked) {
+    e2d::SpriteFrame* n = button_parts::frameByName(normal, "normal");
+    e2d::SpriteFrame* p = button_parts::frameByName(pressed, "pressed");
+    e2d::SpriteFrame* l = locked.empty() ? nullptr : button_parts::frameByName(locked, "locked");
+    if (!n || !p || (!locked.empty() && !l)) return nullptr;
+    return make(n, p, l);
+}
+
+ItemButtonFrame* ItemButtonFrame::create(const std::string& normal, const std::string& pressed,
+                                         const std::string& locked, const std::string& styleId,
+                                         const std::string& textId) {
+    e2d::SpriteFrame* n = button_parts::frameByName(normal, "normal");
+    e2d::SpriteFrame* p = button_parts::frameByName(pressed, "pressed");
+    e2d::SpriteFrame* l = locked.empty() ? nullptr : button_parts::frameByName(locked, "locked");
+    if (!n || !p || (!locked.empty() && !l)) return nullptr;
+    return make(n, p, l, styleId, textId);
+}
+
+ItemButtonFrame* ItemButtonFrame::create(const std::string& normal, const std::string& pressed,
+                                         const std::string& styleId, const std::string& textId) {
+    return create(normal, pressed, std::string(), styleId, textId);
+}
+
+ItemButtonFrame* ItemButtonFrame::createWithPicture(const std::string& normal, const std::string& pressed,
+                                                    const std::string& locked, const std::string& styleId,
+                                                    const std::string& textId) {
+    e2d::SpriteFrame* n = button_parts::frameOfPicture(normal, "normal");
+    e2d::SpriteFrame* p = button_parts::frameOfPicture(pressed, "pressed");
+    e2d::SpriteFrame* l = locked.empty() ? nullptr : button_parts::frameOfPicture(locked, "locked");
+    if (!n || !p || (!locked.empty() && !l)) return nullptr;
+    return make(n, p, l, styleId, textId);
+}
+
+ItemButtonFrame* ItemButtonFrame::createWithPicture(const std::string& normal, const std::string& pressed,
+                                                    const std::string& styleId, const std::string& textId) {
+    return createWithPicture(normal, pressed, std::string(), styleId, textId);
+}
+
+bool ItemButtonFrame::init(e2d::SpriteFrame* normal, e2d::SpriteFrame* pressed, e2d::SpriteFrame* locked) {
+    if (!normal || !pressed) return false;
+    if (!ShiningSprite::init(normal)) return false;
+    ItemButton::init(this);
+    releaseFrames();
+    if (!locked) locked = pressed;
+    _normalFrame = normal;
+    _pressedFrame = pressed;
+    _lockedFrame = locked;
+    _normalFrame->retain();
+    _pressedFrame->retain();
+    _lockedFrame->retain();
+    return true;
+}
+
+bool ItemButtonFrame::init(e2d::SpriteFrame* normal, e2d::SpriteFrame* pressed, e2d::SpriteFrame* locked,
+                           const std::string& styleId, const std::string& textId) {
+    if (!init(normal, pressed, locked)) return false;
+    SmartLabel* label = SmartLabel::create(styleId, textId);
+    if (!label) return false;
+    attachLabel(label);
+    return true;
+}
+
+void ItemButtonFrame::releaseFrames() {
+    for (e2d::SpriteFrame** frame : {&_normalFrame, &_pressedFrame, &_lockedFrame}) {
+        if (*frame) (*frame)->release();
+        *frame = nullptr;
+    }
+}
+
+void ItemButtonFrame::onExit() {
+    releaseFrames();
+    ItemButton::onExit(this);
+    ShiningSprite::onExit();
+}
+
+void ItemButtonFrame::show(e2d::SpriteFrame* frame) {
+    // After the exit clean-up the frames are gone and the look stays as it was.
+    if (frame) setSpriteFrame(frame);
+}
+
+bool ItemButtonFrame::checkTouchInArea(e2d::Touch* touch) {
+    return button_parts::touchInContent(touch, this);
+}
+
+void ItemButtonFrame::effectLocked() {
+    show(_lockedFrame);
+}
+
+void ItemButtonFrame::effectUnlocked() {
+    show(_normalFrame);
+}
+
+void ItemButtonFrame::effectReleased() {
+    show(_normalFrame);
+}
+
+void ItemButtonFrame::effectPressed() {
+    show(_pressedFrame);
+}

@@ -1,0 +1,80 @@
+#include "UI/ItemProgressCircle.h"
+
+#include "Effects/GLProgramFree.h"
+#include "engine/render/ProgramState.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+
+e2d::GLProgram* ItemProgressCircle::_gl_program_x = nullptr;
+e2d::GLProgram* ItemProgressCircle::_gl_program_y = nullptr;
+
+namespace {
+constexpr float kTwoPi = 6.28318531f;
+
+e2d::SpriteFrame* frameNamed(const std::string& name) {
+    return name.empty() ? nullptr : e2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+}
+
+e2d::SpriteFrame* frameOfPicture(const std::string& path) {
+    if (path.empty()) return nullptr;
+    e2d::Texture2D* texture = e2d::TextureCache::getInstance()->addImage(path);
+    if (!texture) return nullptr;
+    return e2d::SpriteFrame::createWithTexture(texture,
+                                               e2d::Rect(e2d::Vec2::ZERO, texture->getContentSize()));
+}
+}  // namespace
+
+ItemProgressCircle* ItemProgressCircle::create(const std::string& frameName,
+                                               const std::string& backFrameName) {
+    return create(frameNamed(frameName), frameNamed(backFrameName));
+}
+
+ItemProgressCircle* ItemProgressCircle::create(e2d::SpriteFrame* frame, e2d::SpriteFrame* backFrame) {
+    return e2d::createAutoreleased<ItemProgressCircle>(frame, backFrame);
+}
+
+ItemProgressCircle* ItemProgressCircle::createWithPicture(const std::string& imagePath,
+                                                          const std::string& backImagePath) {
+    e2d::SpriteFrame* frame = frameOfPicture(imagePath);
+    if (!frame) return nullptr;
+    return create(frame, frameOfPicture(backImagePath));
+}
+
+e2d::GLProgram* ItemProgressCircle::createGLProgramX() {
+    if (!_gl_program_x)
+        _gl_program_x = GLProgramFree::createFreeWithFragment(GLProgramFree::_GL_ProgressCircleX);
+    return _gl_program_x;
+}
+
+e2d::GLProgram* ItemProgressCircle::createGLProgramY() {
+    if (!_gl_program_y)
+        _gl_program_y = GLProgramFree::createFreeWithFragment(GLProgramFree::_GL_ProgressCircleY);
+    return _gl_program_y;
+}
+
+void ItemProgressCircle::initGLPStateByFrame(e2d::SpriteFrame* frame) {
+    e2d::Texture2D* texture = frame ? frame->getTexture() : nullptr;
+    if (!texture) {
+        releaseState();
+        return;
+    }
+    const e2d::Rect& r = frame->getRect();
+    const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
+    e2d::GLProgram* program = frame->isRotated() ? createGLProgramY() : createGLProgramX();
+    bindState(program);
+    if (program) _centerLocation = program->getUniformLocation("_center");
+    // A turned frame covers height x width pixels of the texture.
+    const float w = frame->isRotated() ? r.size.height : r.size.width;
+    const float h = frame->isRotated() ? r.size.width : r.size.height;
+    if (_shaderState)
+        _shaderState->setUniformVec2("_center",
+                                     e2d::Vec2((r.origin.x + w / 2.0f) / tw, (r.origin.y + h / 2.0f) / th));
+    setBorder(0.0f);
+}
+
+void ItemProgressCircle::viewProgress(float value) {
+    _progress = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+    setBorder(_progress * kTwoPi);
+}

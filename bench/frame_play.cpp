@@ -1,0 +1,138 @@
+// One frame of the play scene in steady state, headless at 720 x 1280: the render view, the two star
+// batches (512 stars), the back lights and the screen sprite. Reports the whole frame (with glFinish,
+// so the software rasteriser's work is in it), the main thread's CPU time, draw calls and the heap
+// allocations the main thread makes per frame. A second benchmark isolates the shake effect's
+// compile, which happens once per effect.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "Effects/EffectShake.h"
+#include "Frame/AppDelegate.h"
+#include "Frame/GamePlayScene.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Random.h"
+#include "engine/platform/headless/HeadlessView.h"
+#include "engine/render/GL.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+thread_local long t_allocations = 0;
+}
+
+// Counting replacements of the global allocation functions. GCC sees malloc/free pairs behind them
+// and takes them for a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    ++t_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    ++t_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+using namespace e2d;
+
+namespace {
+
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+HeadlessView* view() {
+    static HeadlessView* v = [] {
+        FileUtils::getInstance()->setResourceRoot(ORVANE_DEFAULT_RESOURCES);
+        HeadlessView* made = HeadlessView::create(720, 1280);
+        if (made) made->retain();
+        return made;
+    }();
+    return v;
+}
+
+bool startPlayScene() {
+    if (!view()) return false;
+    Director* director = Director::getInstance();
+    director->setOpenGLView(view());
+    AppDelegate::setUpDisplay(view());
+    director->addFrameHook([] { TextureCache::getInstance()->processAsyncCompletions(); });
+    Random::seed(7);
+    Scene* scene = GamePlayScene::createScene();
+    if (!scene) return false;
+    director->runWithScene(scene);
+    // Past the black cover and the first light.
+    for (int i = 0; i < 240; ++i)
+        director->mainLoop(1.0f / 60.0f);
+    return true;
+}
+
+void BM_PlaySceneFrame(benchmark::State& state) {
+    if (!startPlayScene()) {
+        state.SkipWithError("no headless view or play scene");
+        return;
+    }
+    Director* director = Director::getInstance();
+    double cpu = 0;
+    long allocations = 0, framesAllocating = 0;
+    int64_t frames = 0;
+    int drawCalls = 0;
+    for (auto _ : state) {
+        const long before = t_allocations;
+        const double start = threadCpuSeconds();
+        director->mainLoop(1.0f / 60.0f);
+        cpu += threadCpuSeconds() - start;
+        const long made = t_allocations - before;
+        allocations += made;
+        framesAllocating += made > 0;
+        drawCalls = director->getRenderer()->getDrawCalls();
+        glFinish();
+        ++frames;
+    }
+    state.counters["main_cpu_ms"] = benchmark::Counter(cpu * 1e3 / double(frames));
+    state.counters["allocs_per_frame"] = benchmark::Counter(double(allocations) / double(frames));
+    state.counters["frames_allocating"] = benchmark::Counter(double(framesAllocating));
+    state.counters["draw_calls"] = benchmark::Counter(drawCalls);
+    Director::destroyInstance();
+}
+BENCHMARK(BM_PlaySceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+
+// What a shake costs when it starts: one program compiled and bound for the effect.
+void BM_ShakeEffectCreate(benchmark::State& state) {
+    if (!view()) {
+        state.SkipWithError("no headless view");
+        return;
+    }
+    view()->makeCurrent();
+    AutoreleasePool pool;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(EffectBoomShake::create());
+        pool.clear();
+    }
+}
+BENCHMARK(BM_ShakeEffectCreate)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+BENCHMARK_MAIN();

@@ -1,0 +1,126 @@
+// The orvane program run as a person runs it: headless scenes, screenshots at game times, and clear
+// one-line errors with a non-zero status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "engine/base/FileUtils.h"
+#include "engine/render/Image.h"
+
+using namespace e2d;
+
+namespace {
+
+std::string orvaneBinary() {
+    std::array<char, 4096> buf{};
+    ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    std::string self(buf.data(), n > 0 ? size_t(n) : 0);
+    return self.substr(0, self.rfind('/') + 1) + "orvane";
+}
+
+struct Result {
+    int status = -1;
+    std::string output;  // standard error and output together
+};
+
+Result runOrvane(const std::string& args) {
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY '" + orvaneBinary() + "' " + args + " 2>&1";
+    Result r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char line[1024];
+    while (fgets(line, sizeof line, p))
+        r.output += line;
+    int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+class OrvaneRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(access(orvaneBinary().c_str(), X_OK), 0)
+            << "build the orvane program first: " << orvaneBinary();
+        dir = ::testing::TempDir() + "orvane_run_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        FileUtils::getInstance()->removeDirectory(dir);
+        FileUtils::getInstance()->createDirectory(dir);
+    }
+    std::string dir;
+};
+
+}  // namespace
+
+TEST_F(OrvaneRun, HeadlessDemoWritesScreenshotsAtGameTimes) {
+    Result r = runOrvane("--headless --scene engine-demo --seconds 2 --data-dir " + dir +
+                         "/data --screenshot 1.5:" + dir + "/shot.png --screenshot 0.5:" + dir +
+                         "/shots/first.png --window 360x640");
+    ASSERT_EQ(r.status, 0) << r.output;
+    for (const char* name : {"/shot.png", "/shots/first.png"}) {
+        Image img;
+        ASSERT_TRUE(img.initWithImageFile(dir + name)) << name;
+        EXPECT_EQ(img.getWidth(), 360);
+        EXPECT_EQ(img.getHeight(), 640);
+        // A picture with many colours, not an empty frame.
+        std::set<uint32_t> colours;
+        for (int y = 0; y < 640; y += 4)
+            for (int x = 0; x < 360; x += 4) {
+                Color4B c = img.getPixel(x, y);
+                colours.insert(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+            }
+        EXPECT_GT(colours.size(), 50u) << name;
+    }
+    // A fixed step makes two runs of the same scene give the same picture.
+    Result again = runOrvane("--headless --scene engine-demo --seconds 2 --data-dir " + dir +
+                             "/data --screenshot 1.5:" + dir + "/again.png --window 360x640");
+    ASSERT_EQ(again.status, 0) << again.output;
+    Bytes a = FileUtils::getInstance()->getDataFromFile(dir + "/shot.png");
+    Bytes b = FileUtils::getInstance()->getDataFromFile(dir + "/again.png");
+    EXPECT_EQ(a, b);
+    // And the scene moves between the two times.
+    EXPECT_NE(a, FileUtils::getInstance()->getDataFromFile(dir + "/shots/first.png"));
+}
+
+TEST_F(OrvaneRun, ErrorsAreOneClearLineAndANonZeroStatus) {
+    const struct {
+        std::string args;
+        int status;
+        const char* expect;
+    } cases[] = {
+        {"--frames x", 2, "orvane: --frames wants"},
+        {"--headless --scene nothing-here --frames 2", 1, "orvane: no scene named \"nothing-here\""},
+        {"--headless --frames 2 --resources /no/such/root", 1,
+         "orvane: the resource folder /no/such/root does not exist"},
+        {"--headless --frames 2 --input /no/such/script", 1,
+         "orvane: cannot read input script /no/such/script"},
+        {"--headless --scene engine-demo --frames 2 --screenshot 9:x.png", 1,
+         "orvane: the screenshot at 9.000 s"},
+        {"--scene engine-demo --frames 2", 1,
+         "orvane: cannot open a window: no display: DISPLAY and WAYLAND_DISPLAY are unset; without a display "
+         "run: orvane --headless"},
+    };
+    for (const auto& c : cases) {
+        Result r = runOrvane(c.args + " --data-dir " + dir + "/data");
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.expect), std::string::npos) << c.args << "\n" << r.output;
+        // Exactly one line says what went wrong.
+        size_t lines = 0;
+        for (size_t at = r.output.find("orvane: "); at != std::string::npos;
+             at = r.output.find("orvane: ", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1u) << r.output;
+    }
+}
+
+TEST_F(OrvaneRun, AutoplayIsAcceptedAndReportedAsNotYetAvailable) {
+    Result r =
+        runOrvane("--headless --autoplay --scene bench-sprites --frames 3 --data-dir " + dir + "/data");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("--autoplay is not yet available"), std::string::npos) << r.output;
+}
