@@ -13,7 +13,17 @@
 #include <vector>
 
 #include "engine/base/PropertyList.h"
+#include "engine/base/Ref.h"
 #include "engine/base/Value.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Sprite.h"
+#include "support/GLTestEnv.h"
+#include "support/RenderTestUtil.h"
 
 using namespace e2d;
 
@@ -56,17 +66,18 @@ struct SheetSpec {
     std::vector<FrameSpec> frames;
 };
 
+// Every sheet of the resource root; the frames listed are the ones the development scenes draw (the
+// game's frames and their sizes are the completeness check's business, tools/content/completeness.py).
 std::vector<SheetSpec> sheets() {
     return {
-        {"TexturePacker/LaunchScreen",
-         "LaunchScreen.png",
-         {{"launch/back.png", 720, 0},
-          {"launch/progress_0.png", 278, 60},
-          {"launch/progress_1.png", 278, 60},
-          {"launch/please_wait.png", 0, 0}}},
+        {"TexturePacker/LaunchScreen", "LaunchScreen.png", {}},
         {"TexturePacker/GameUI",
          "GameUI.pvr.ccz",
          {{"scene/star/0.png", 150, 150}, {"scene/star/1.png", 150, 150}}},
+        {"TexturePacker/GameRes-0", "GameRes-0.pvr.ccz", {}},
+        {"TexturePacker/GameRes-1", "GameRes-1.pvr.ccz", {}},
+        {"TexturePacker/GameRes-2", "GameRes-2.pvr.ccz", {}},
+        {"TexturePacker/RocketBoom", "RocketBoom.pvr.ccz", {}},
         {"Demo/demo",
          "demo.png",
          {{"demo/star.png", 0, 0},
@@ -100,11 +111,12 @@ TEST(PackagedContentTest, SheetsParseAndHoldTheirFramesInsideThePage) {
         EXPECT_FALSE(readFile(dir + sheet.texture).empty());
 
         const ValueMap& frames = doc.at("frames").asValueMap();
-        EXPECT_EQ(frames.size(), sheet.frames.size());
-        for (const FrameSpec& spec : sheet.frames) {
-            SCOPED_TRACE(spec.name);
-            ASSERT_TRUE(frames.count(spec.name));
-            const ValueMap& f = frames.at(spec.name).asValueMap();
+        EXPECT_FALSE(frames.empty());
+        for (const FrameSpec& spec : sheet.frames)
+            EXPECT_TRUE(frames.count(spec.name)) << spec.name;
+        for (const auto& [name, value] : frames) {
+            SCOPED_TRACE(name);
+            const ValueMap& f = value.asValueMap();
             const std::vector<double> rect = numbers(f.at("frame").asString());
             const std::vector<double> src = numbers(f.at("sourceColorRect").asString());
             const std::vector<double> size = numbers(f.at("sourceSize").asString());
@@ -126,11 +138,16 @@ TEST(PackagedContentTest, SheetsParseAndHoldTheirFramesInsideThePage) {
             EXPECT_LE(src[1] + src[3], size[1]);
             EXPECT_DOUBLE_EQ(offset[0], src[0] + src[2] / 2 - size[0] / 2);
             EXPECT_DOUBLE_EQ(offset[1], size[1] / 2 - (src[1] + src[3] / 2));
+        }
+        for (const FrameSpec& spec : sheet.frames) {
+            if (!frames.count(spec.name)) continue;
+            const std::vector<double> size =
+                numbers(frames.at(spec.name).asValueMap().at("sourceSize").asString());
             if (spec.width) {
-                EXPECT_EQ(size[0], spec.width);
+                EXPECT_EQ(size[0], spec.width) << spec.name;
             }
             if (spec.height) {
-                EXPECT_EQ(size[1], spec.height);
+                EXPECT_EQ(size[1], spec.height) << spec.name;
             }
         }
     }
@@ -249,6 +266,97 @@ TEST(PackagedContentTest, FontsArePackaged) {
         EXPECT_EQ(data.compare(0, 4, std::string("\0\1\0\0", 4)), 0) << font << " is not a TrueType file";
     }
     EXPECT_NE(readFile("LICENSES").find("fonts/arial.ttf"), std::string::npos);
+}
+
+// Packaged frames drawn by the engine's renderer come out as the sheet stores them: premultiplied
+// colours blended once (no dark or bright fringes), trimmed frames back at their untrimmed place, and
+// nine-slice frames with their corners intact at any size.
+class PackagedThroughRendererTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        E2D_REQUIRE_GL();
+        ASSERT_TRUE(renderer.initGL());
+        target = RenderTarget::create(kSide, kSide);
+        ASSERT_TRUE(target);
+        ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("TexturePacker/GameUI.plist"));
+        ASSERT_TRUE(readPvrCcz("TexturePacker/GameUI.pvr.ccz", header, page));
+        frames = PropertyList::parseDictionary(readFile("TexturePacker/GameUI.plist"), "GameUI")
+                     .at("frames")
+                     .asValueMap();
+    }
+    void TearDown() override {
+        SpriteFrameCache::getInstance()->removeSpriteFrames();
+        TextureCache::getInstance()->removeAllTextures();
+    }
+    RefPtr<Image> draw(Node* node) {
+        target->beginWithClear(&renderer, Color4F(0, 0, 0, 0));
+        node->visit(&renderer, Mat4::IDENTITY, FLAGS_TRANSFORM_DIRTY);
+        target->end(&renderer);
+        renderer.render();
+        RefPtr<Image> img = target->newImage();
+        img->release();
+        return img;
+    }
+    // The stored (premultiplied) texel of a frame at (x, y) of its untrimmed picture, top-left origin;
+    // transparent outside the trimmed rectangle.
+    Color4B stored(const std::string& name, int x, int y) const {
+        const ValueMap& f = frames.at(name).asValueMap();
+        const std::vector<double> rect = numbers(f.at("frame").asString());
+        const std::vector<double> src = numbers(f.at("sourceColorRect").asString());
+        int tx = x - int(src[0]), ty = y - int(src[1]);
+        if (tx < 0 || ty < 0 || tx >= int(src[2]) || ty >= int(src[3])) return Color4B(0, 0, 0, 0);
+        size_t i = (size_t(rect[1] + ty) * header.width + size_t(rect[0] + tx)) * 4;
+        return Color4B(page[i], page[i + 1], page[i + 2], page[i + 3]);
+    }
+
+    static constexpr int kSide = 128;
+    Renderer renderer;
+    RefPtr<RenderTarget> target;
+    PvrHeader header{};
+    std::vector<uint8_t> page;
+    ValueMap frames;
+};
+
+TEST_F(PackagedThroughRendererTest, FramesComeOutAsStored) {
+    for (const char* name :
+         {"ui/icon/coin_0.png", "button/close/0.png", "ui/red_point.png", "guide/point/0.png"}) {
+        SCOPED_TRACE(name);
+        Sprite* s = Sprite::createWithSpriteFrameName(name);
+        ASSERT_NE(s, nullptr);
+        s->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+        const Size size = s->getContentSize();
+        RefPtr<Image> img = draw(s);
+        int off = 0, checked = 0;
+        for (int y = 0; y < int(size.height); ++y) {
+            for (int x = 0; x < int(size.width); ++x) {
+                // the picture's top row is the target's row (side - height)
+                Color4B got = img->getPixel(x, kSide - int(size.height) + y);
+                Color4B want = stored(name, x, y);
+                off += !test::near(got, want, 3);
+                ++checked;
+            }
+        }
+        EXPECT_EQ(off, 0) << "of " << checked << " pixels";
+    }
+}
+
+TEST_F(PackagedThroughRendererTest, NineSliceCornersKeepTheirPixelsAtAnySize) {
+    Scale9Sprite* panel = Scale9Sprite::createWithSpriteFrameName("ui/gird/7.png", Rect(20, 20, 20, 20));
+    ASSERT_NE(panel, nullptr);
+    panel->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    panel->setContentSize(Size(kSide, 90));
+    RefPtr<Image> img = draw(panel);
+    const int top = kSide - 90;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            EXPECT_TRUE(test::near(img->getPixel(x, top + y), stored("ui/gird/7.png", x, y), 3));
+            EXPECT_TRUE(test::near(img->getPixel(kSide - 20 + x, kSide - 20 + y),
+                                   stored("ui/gird/7.png", 40 + x, 40 + y), 3));
+        }
+    }
+    // the stretched middle is the frame's flat face
+    EXPECT_TRUE(test::near(img->getPixel(kSide / 2, top + 45), stored("ui/gird/7.png", 30, 30), 3));
 }
 
 }  // namespace

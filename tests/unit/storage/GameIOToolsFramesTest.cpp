@@ -79,8 +79,11 @@ class GameIOToolsFrames : public ::testing::Test {
         E2D_REQUIRE_GL();
         auto* files = e2d::FileUtils::getInstance();
         savedSearchPaths = files->getSearchPaths();
+        savedRoot = files->getResourceRoot();
         packaged = dir.path() + "pkg/";
         files->createDirectory(packaged + "Sheets");
+        // The real resource root holds a fallback icon; these cases need a package without one.
+        files->setResourceRoot(packaged);
         files->setSearchPaths({packaged});
         tools = GameIOTools::getInstance();
     }
@@ -88,6 +91,7 @@ class GameIOToolsFrames : public ::testing::Test {
         e2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
         e2d::TextureCache::getInstance()->removeAllTextures();
         e2d::FileUtils::getInstance()->setSearchPaths(savedSearchPaths);
+        e2d::FileUtils::getInstance()->setResourceRoot(savedRoot);
     }
     void put(const std::string& path, const std::string& bytes) {
         e2d::FileUtils::getInstance()->createDirectory(e2d::pathDirectory(path));
@@ -96,6 +100,7 @@ class GameIOToolsFrames : public ::testing::Test {
 
     ScratchDir dir;
     std::vector<std::string> savedSearchPaths;
+    std::string savedRoot;
     std::string packaged;
     GameIOTools* tools = nullptr;
 };

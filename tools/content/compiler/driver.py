@@ -6,6 +6,7 @@ import hashlib
 import json
 import os
 import posixpath
+import re
 import shutil
 import sys
 import time
@@ -28,8 +29,10 @@ def log(msg: str) -> None:
 
 
 def compiler_version() -> str:
+    """The compiler's own code and the rasteriser; generator modules are inputs of the jobs that use
+    them (see generator_modules), so changing one remakes only what it draws."""
     h = hashlib.sha256()
-    for sub in ("compiler", "generators"):
+    for sub in ("compiler",):
         folder = os.path.join(jobs.COMPILER_ROOT, sub)
         for name in sorted(os.listdir(folder)):
             if name.endswith(".py"):
@@ -38,6 +41,48 @@ def compiler_version() -> str:
                     h.update(f.read())
     h.update(images.rsvg_version().encode())
     return h.hexdigest()[:16]
+
+
+_IMPORTS = re.compile(r"^\s*(?:from\s+generators(?:\.(\w+))?\s+import\s+([\w\s,]+)|import\s+generators\.(\w+))", re.M)
+
+
+def generator_modules(rel: str, path: str):
+    """The modules of tools/content/generators a generator runs, itself and what they import in turn,
+    as (logical name, file) inputs of its job."""
+    folder = os.path.join(jobs.COMPILER_ROOT, "generators")
+    todo, seen = [], set()
+    if rel.endswith(".gen.json"):
+        try:
+            with open(path, encoding="utf-8") as f:
+                name = json.load(f).get("generator")
+        except (OSError, ValueError, AttributeError):
+            name = None
+        if isinstance(name, str):
+            todo.append(name)
+    else:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            todo += _imported(f.read())
+    while todo:
+        name = todo.pop()
+        file = os.path.join(folder, name + ".py")
+        if name in seen or not os.path.isfile(file):
+            continue
+        seen.add(name)
+        with open(file, encoding="utf-8", errors="replace") as f:
+            todo += _imported(f.read())
+    return [(f"generators/{n}.py", os.path.join(folder, n + ".py")) for n in sorted(seen)]
+
+
+def _imported(text: str):
+    names = []
+    for m in _IMPORTS.finditer(text):
+        if m.group(1):
+            names.append(m.group(1))
+        elif m.group(2):
+            names += [part.split()[0] for part in m.group(2).split(",") if part.strip()]
+        elif m.group(3):
+            names.append(m.group(3))
+    return names
 
 
 def scan(src: str) -> dict:
@@ -92,7 +137,8 @@ class Build:
         for rel in sorted(sources):
             if is_generator(rel):
                 s = settings.resolve(rel, build_files)
-                out.append(Job(rel, "gen", [(rel, sources[rel])], {"params": s.get("params", {})}, []))
+                inputs = [(rel, sources[rel])] + generator_modules(rel, sources[rel])
+                out.append(Job(rel, "gen", inputs, {"params": s.get("params", {})}, []))
         return out
 
     def add_generated(self, sources, gen_jobs):
@@ -120,6 +166,8 @@ class Build:
                 sheets.setdefault(root, []).append(rel)
                 continue
             if base == "_build.json" or is_generator(rel) or rel == FONTS_LIST or base.endswith(".md"):
+                continue
+            if settings.resolve(rel, build_files).get("package") is False:
                 continue
             ext = posixpath.splitext(rel)[1].lower()
             if ext in PICTURES:
@@ -165,7 +213,7 @@ class Build:
             names[name] = rel
             inputs.append((rel, sources[rel]))
             s = settings.resolve(rel, build_files)
-            frame_settings[rel] = {"scale": s["scale"]} if "scale" in s else {}
+            frame_settings[rel] = {k: s[k] for k in ("scale", "trim") if k in s}
         stem = root[: -len(".sheet")]
         ext = "pvr.ccz" if ss["format"] == "pvr.ccz" else "png"
         outputs = [f"{stem}.{ext}", f"{stem}.plist", f"{CONTACT}{stem}.png"]
@@ -358,10 +406,22 @@ class Build:
             return self.fail([str(e)])
         finally:
             self.state.save()
+        self.overviews(bool(todo) or self.stats["removed"] > 0)
         s = self.stats
         log(f"{len(plan)} jobs: {s['built']} built, {s['unchanged']} unchanged, {s['removed']} removed, "
             f"{s['generated']} generator(s) and {rastered} SVG(s) run, in {time.perf_counter() - t0:.2f} s")
         return 0
+
+    def overviews(self, changed: bool):
+        """The animations' and skeletons' contact sheets, when anything changed or they are missing."""
+        if not self.contact:
+            return
+        from . import overview
+        os.makedirs(self.contact, exist_ok=True)
+        for name, make in (("Animations.png", overview.animations_sheet), ("Skeletons.png", overview.skeletons_sheet)):
+            path = os.path.join(self.contact, name)
+            if changed or not os.path.exists(path):
+                make(self.out, path)
 
     def fail(self, errors) -> int:
         for e in errors:

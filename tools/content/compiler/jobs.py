@@ -91,18 +91,20 @@ def _run_texture(job, ctx):
 def _run_sheet(job, ctx):
     ss = job.settings["sheet"]
     prefix = job.id + "/"
-    frames = {}
+    frames, keep_whole = {}, set()
     for rel, src in job.inputs:
         if rel == prefix + "sheet.json":
             continue
         name = posixpath.splitext(rel[len(prefix):])[0] + ".png"
         scale = ss.get("scale", 1) * job.settings["frames"][rel].get("scale", 1)
+        if not job.settings["frames"][rel].get("trim", ss["trim"]):
+            keep_whole.add(name)
         try:
             frames[name] = load_picture(rel, src, scale, job.rasters)
         except images.ImageError as e:
             raise BuildError(f"{rel}: {e}")
     tex_rel, plist_rel, contact_rel = job.outputs
-    tex, plist, placed, shown = sheet.build(frames, ss, posixpath.basename(tex_rel))
+    tex, plist, placed, shown = sheet.build(frames, ss, posixpath.basename(tex_rel), keep_whole)
     write_atomic(out_path(ctx, tex_rel), tex)
     write_atomic(out_path(ctx, plist_rel), plist)
     ph, pw = shown.shape[:2]

@@ -18,6 +18,8 @@ SOURCE_KEYS = {
     "dither": lambda v: v in (True, False, "auto"),
     "scale": lambda v: isinstance(v, (int, float)) and not isinstance(v, bool) and 0 < v <= 16,
     "params": lambda v: isinstance(v, dict),
+    "trim": lambda v: isinstance(v, bool),  # a sheet frame's own choice (nine-slice frames are kept whole)
+    "package": lambda v: isinstance(v, bool),  # false: a source file for the tools, not the game
 }
 
 SHEET_DEFAULTS = {

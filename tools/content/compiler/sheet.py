@@ -39,9 +39,10 @@ def pair_str(a, b) -> str:
     return "{%s,%s}" % (fmt_num(a), fmt_num(b))
 
 
-def layout(frames: dict, settings: dict):
-    """Trims and places frames {name: rgba}; returns (page_w, page_h, [PlacedFrame])."""
-    trims = {n: pack.trim_box(img, settings["trim"]) for n, img in frames.items()}
+def layout(frames: dict, settings: dict, keep_whole=frozenset()):
+    """Trims (except the frames named in keep_whole) and places frames {name: rgba}; returns
+    (page_w, page_h, [PlacedFrame])."""
+    trims = {n: pack.trim_box(img, settings["trim"] and n not in keep_whole) for n, img in frames.items()}
     max_w, max_h = settings["maxSize"]
     try:
         pw, ph, pos = pack.pack({n: (t.w, t.h) for n, t in trims.items()}, max_w, max_h,
@@ -107,11 +108,11 @@ def encode_page(page: np.ndarray, mask: np.ndarray, settings: dict):
     return images.png_bytes(stored), pixels.premultiply(stored)
 
 
-def build(frames: dict, settings: dict, texture_name: str):
+def build(frames: dict, settings: dict, texture_name: str, keep_whole=frozenset()):
     """Returns (texture bytes, plist bytes, placed frames, page as shown, premultiplied)."""
     if not frames:
         raise SheetError("the sheet has no frames")
-    pw, ph, placed = layout(frames, settings)
+    pw, ph, placed = layout(frames, settings, keep_whole)
     page, mask = compose(frames, pw, ph, placed, settings)
     tex, shown = encode_page(page, mask, settings)
     return tex, plist_bytes(texture_name, pw, ph, placed), placed, shown

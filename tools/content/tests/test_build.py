@@ -6,7 +6,7 @@ import unittest
 import numpy as np
 
 from compiler import images, pvr
-from tests.helpers import TreeCase, read, svg_rect, write_png
+from tests.helpers import TreeCase, read, svg_rect, write, write_png
 
 GEN_STARS = '''
 import os
@@ -105,6 +105,23 @@ class ContentTest(TreeCase):
         self.assertEqual(frames["big.png"]["sourceSize"], "{60,20}")
         self.assertEqual(frames["small.png"]["sourceSize"], "{30,10}")
 
+    def test_files_for_the_tools_stay_out_of_the_package(self):
+        self.put("_build.json", '{"files": {"inventory.json": {"package": false}}}')
+        self.put("inventory.json", "{}")
+        self.put("Data/inventory.json", "{}")
+        self.built()
+        self.assertEqual(self.outputs(), ["Data/inventory.json"])
+
+    def test_frames_may_be_kept_untrimmed(self):
+        # nine-slice frames must stay whole: the nine-slice sprite takes the stored rectangle as the picture
+        self.put("S.sheet/_build.json", '{"files": {"nine/*": {"trim": false}}}')
+        self.put("S.sheet/nine/panel.svg", svg_rect(30, 30, 5, 5, 20, 20))
+        self.put("S.sheet/icon.svg", svg_rect(30, 30, 5, 5, 20, 20))
+        self.built(workers=1)
+        frames = plistlib.loads(read(os.path.join(self.out, "S.plist")))["frames"]
+        self.assertEqual(frames["nine/panel.png"]["sourceColorRect"], "{{0,0},{30,30}}")
+        self.assertEqual(frames["icon.png"]["sourceColorRect"], "{{5,5},{20,20}}")
+
     def test_png_pages_keep_straight_alpha(self):
         img = np.zeros((4, 4, 4), np.uint8)
         img[1:3, 1:3] = (200, 100, 50, 128)
@@ -200,3 +217,25 @@ class FontTest(TreeCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class GeneratorModulesTest(TreeCase):
+    def test_a_generator_depends_on_the_modules_it_imports_and_no_others(self):
+        from compiler import driver, jobs
+        root = os.path.join(self.root, "compiler-root")
+        mods = {"sky.py": "from generators import paint, maths as m\n", "paint.py": "import generators.ink\n",
+                "ink.py": "", "maths.py": "", "unused.py": "from generators import paint\n"}
+        for name, text in mods.items():
+            write(os.path.join(root, "generators", name), text)
+        self.put("A/sky.gen.json", '{"generator": "sky"}')
+        self.put("B/own.gen.py", "from generators.maths import x\ndef generate(out_dir, params): pass\n")
+        saved = jobs.COMPILER_ROOT
+        jobs.COMPILER_ROOT = root
+        try:
+            a = driver.generator_modules("A/sky.gen.json", os.path.join(self.src, "A/sky.gen.json"))
+            b = driver.generator_modules("B/own.gen.py", os.path.join(self.src, "B/own.gen.py"))
+        finally:
+            jobs.COMPILER_ROOT = saved
+        self.assertEqual([r for r, _p in a], ["generators/ink.py", "generators/maths.py", "generators/paint.py",
+                                              "generators/sky.py"])
+        self.assertEqual([r for r, _p in b], ["generators/maths.py"])

@@ -1,0 +1,6 @@
+"""Skin pages of the skeletons other than the planets (see skeletons.py)."""
+from generators import skeletons
+
+
+def generate(out_dir, params):
+    skeletons.write_pages(out_dir, params)
