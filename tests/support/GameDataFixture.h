@@ -24,10 +24,10 @@
 #include "Storage/DataCoder.h"
 #include "Storage/GameIOTools.h"
 #include "Text/TextController.h"
-#include "support/RecordingHost.h"
 #include "engine/base/Clock.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Random.h"
+#include "support/RecordingHost.h"
 
 class GameDataFixture : public ::testing::Test {
   protected:

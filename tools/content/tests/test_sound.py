@@ -14,7 +14,7 @@ CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "
 # Every sound the game plays by name.
 EFFECTS = {
     "btn_touch_1", "planet_touch", "gold_touch", "firework_1", "firework_2", "chest_touch", "chest_open",
-    "rocket_level_up", "rocket_fly_ing", "rocket_fly_start", "rocket_disjointed", "rocket_spray_1",
+    "rocket_level_up", "bestRecord", "rocket_fly_ing", "rocket_fly_start", "rocket_disjointed", "rocket_spray_1",
     "rocket_spray_2", "rocket_boom_1", "rocket_boom_2", "people_daddy", "people_help", "people_mammy",
     "people_plase", "rescuerole_1", "rescuerole_2", "turntable_open", "planet_find", "planet_complet",
 } | {f"people_boarding_{i}" for i in range(1, 7)}
