@@ -4,8 +4,10 @@
 // Each iteration is one frame of 1/60 s game time; 600 frames make ten seconds of the demo, so every
 // repeating part of it (the flash every two seconds, the pulses, the frame animation) comes round
 // several times. Besides the mean, the counters give the spread of single frames (standard deviation,
-// median, 95th and 99th percentile, slowest) and the heap allocations per frame.
+// median, 95th and 99th percentile, slowest) in wall time and in the main thread's CPU time (cpu_...),
+// the most draw calls in a frame and the heap allocations per frame.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -32,11 +34,37 @@ constexpr int kWidth = 720;
 constexpr int kHeight = 1280;
 constexpr float kStep = 1.0f / 60.0f;
 
-double percentile(std::vector<double> sorted, double p) {
+double percentile(const std::vector<double>& sorted, double p) {
     const double at = p * double(sorted.size() - 1);
     const size_t i = size_t(at);
     const double f = at - double(i);
     return i + 1 < sorted.size() ? sorted[i] * (1 - f) + sorted[i + 1] * f : sorted[i];
+}
+
+// Mean, standard deviation, median, 95th and 99th percentile and maximum of single frames, as counters
+// named with `prefix`.
+void reportSpread(benchmark::State& state, const std::string& prefix, std::vector<double> ms) {
+    if (ms.empty()) return;
+    double sum = 0;
+    for (double t : ms)
+        sum += t;
+    const double mean = sum / double(ms.size());
+    double squares = 0;
+    for (double t : ms)
+        squares += (t - mean) * (t - mean);
+    std::sort(ms.begin(), ms.end());
+    state.counters[prefix + "mean_ms"] = mean;
+    state.counters[prefix + "sd_ms"] = ms.size() > 1 ? std::sqrt(squares / double(ms.size() - 1)) : 0.0;
+    state.counters[prefix + "p50_ms"] = percentile(ms, 0.50);
+    state.counters[prefix + "p95_ms"] = percentile(ms, 0.95);
+    state.counters[prefix + "p99_ms"] = percentile(ms, 0.99);
+    state.counters[prefix + "max_ms"] = ms.back();
+}
+
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 // The view, its GL context and the caches (textures, frames, glyphs) live for the whole program, as in
@@ -76,39 +104,28 @@ void BM_EngineDemoFrame(benchmark::State& state) {
         director->mainLoop(kStep);
     glFinish();
 
-    std::vector<double> frameMs;
-    frameMs.reserve(size_t(state.max_iterations));
+    std::vector<double> wallMs, cpuMs;
+    wallMs.reserve(size_t(state.max_iterations));
+    cpuMs.reserve(size_t(state.max_iterations));
     long allocations = 0;
     int drawCalls = 0;
     for (auto _ : state) {
         const long before = bench::allocationCount();
+        const double cpu = threadCpuMs();
         const auto start = std::chrono::steady_clock::now();
         director->mainLoop(kStep);
         glFinish();
         const auto end = std::chrono::steady_clock::now();
+        cpuMs.push_back(threadCpuMs() - cpu);
         allocations += bench::allocationCount() - before;
         drawCalls = std::max(drawCalls, director->getRenderer()->getDrawCalls());
-        frameMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        wallMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
-
-    double sum = 0;
-    for (double t : frameMs)
-        sum += t;
-    const double mean = sum / double(frameMs.size());
-    double squares = 0;
-    for (double t : frameMs)
-        squares += (t - mean) * (t - mean);
-    const double sd = frameMs.size() > 1 ? std::sqrt(squares / double(frameMs.size() - 1)) : 0.0;
-    std::vector<double> sorted = frameMs;
-    std::sort(sorted.begin(), sorted.end());
-    state.counters["mean_ms"] = mean;
-    state.counters["sd_ms"] = sd;
-    state.counters["p50_ms"] = percentile(sorted, 0.50);
-    state.counters["p95_ms"] = percentile(sorted, 0.95);
-    state.counters["p99_ms"] = percentile(sorted, 0.99);
-    state.counters["max_ms"] = sorted.back();
+    reportSpread(state, "", wallMs);
+    // The main thread's own CPU per frame: what other load on the machine moves least.
+    reportSpread(state, "cpu_", cpuMs);
     state.counters["draw_calls_max"] = drawCalls;
-    state.counters["allocs_per_frame"] = double(allocations) / double(frameMs.size());
+    state.counters["allocs_per_frame"] = double(allocations) / double(wallMs.size());
 
     view->makeCurrent();
     Director::destroyInstance();

@@ -7,6 +7,7 @@
 // The stage (view and atlas) lives for the whole program; each benchmark makes a fresh Director with a
 // fresh scene and destroys it afterwards, with the view's context current.
 
+#include <string>
 #include "engine/action/Actions.h"
 #include "engine/platform/headless/HeadlessView.h"
 #include "engine/render/GL.h"
@@ -16,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
+
 #include "sprite_picture.h"
 
 namespace bench {
@@ -23,10 +25,14 @@ namespace bench {
 struct EngineStage {
     e2d::HeadlessView* view = nullptr;
     e2d::Texture2D* atlas = nullptr;
+    std::string error;
 
     EngineStage() {
         view = e2d::HeadlessView::create(kFrameWidth, kFrameHeight);
-        if (!view) return;
+        if (!view) {
+            error = "no headless GL context: " + e2d::PlatformView::getCreateError();
+            return;
+        }
         view->retain();
         std::vector<uint8_t> px = premultiplied(atlasPixels());
         atlas = new e2d::Texture2D();

@@ -3,7 +3,9 @@
 #
 #   scripts/bench.sh [--only NAME] [google-benchmark flags...]
 #
-# Flags after the options go to every program, e.g. --benchmark_repetitions=5. Without a display a
+# Flags after the options go to every program, e.g. --benchmark_repetitions=5. BENCH_WRAP puts a
+# command in front of each program (BENCH_WRAP="valgrind --tool=callgrind ..." for instruction
+# counts, which a busy machine does not disturb; docs/benchmarks.md has the exact lines). Without a display a
 # private Xvfb is started for the programs that need one (the SFML comparison) and stopped at the end.
 # Our engine itself draws through EGL without any display.
 set -euo pipefail
@@ -44,7 +46,8 @@ for b in "$here"/build/bin/bench_*; do
   if [ -n "$only" ] && [ "$name" != "$only" ] && [ "$name" != "bench_$only" ]; then continue; fi
   found=1
   echo "== $name"
-  "$b" "$@"
+  # shellcheck disable=SC2086 # BENCH_WRAP is a command line, split on purpose
+  ${BENCH_WRAP:-} "$b" "$@"
 done
 if [ "$found" = 0 ]; then
   echo "bench: no benchmark programs${only:+ named $only} in $here/build/bin (run make build)" >&2
