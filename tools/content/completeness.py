@@ -15,6 +15,9 @@ problem on its own line and exits 1 when there is any. It checks:
 - the per-row resources, expanded from the packaged tables;
 - the budgets: pinned sheets' texture memory at RGBA8888, the packaged size, the music size;
 - with --code, every literal resource name in the game's sources.
+
+An entry marked "pending" (with the reason, normally whose resource it is) is reported on its own
+lines and does not fail the check; once it exists the check asks for the mark to go.
 """
 import argparse
 import json
@@ -529,10 +532,18 @@ def check(root_path, inventory, code_dir=None):
     for s in inv["sheets"]:
         root.sheet(s["name"])
     entries = list(inv["resources"]) + expand_derived(root, inv)
+    pending = []
     for e in entries:
         if e["kind"] == "music" and "musicBytes" in budgets:
             e = dict(e, maxBytes=budgets["musicBytes"])
+        before = len(root.problems)
         check_entry(root, e, pinned)
+        if e.get("pending"):
+            found = root.problems[before:]
+            del root.problems[before:]
+            pending += [f"pending ({e['pending']}): {p}" for p in found] or \
+                [f"{e['name']}: exists now; take its \"pending\" mark out of the inventory"]
+    root.pending = pending
     # frame animations nobody listed still have to play
     listed = {e["name"] for e in entries if e["kind"] == "animation"}
     adir = os.path.join(root_path, "Animation", "Frame")
@@ -556,7 +567,7 @@ def check(root_path, inventory, code_dir=None):
                         f"{budgets['packagedBytes'] / 2 ** 20:.0f} MiB")
     if code_dir:
         check_code(root, code_dir, root.all_sheets())
-    return root.problems
+    return root.problems, root.pending
 
 
 def main(argv=None):
@@ -567,8 +578,8 @@ def main(argv=None):
     args = ap.parse_args(argv)
     with open(args.inventory, encoding="utf-8") as f:
         inv = json.load(f)
-    problems = check(args.root, inv, args.code)
-    for p in problems:
+    problems, pending = check(args.root, inv, args.code)
+    for p in problems + pending:
         print(p)
     n = len(inv["resources"])
     if problems:

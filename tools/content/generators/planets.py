@@ -135,6 +135,30 @@ def smooth_closed(pts):
     return d + " Z"
 
 
+def smooth_open(pts):
+    """An open Catmull-Rom curve through the points (cracks, rivers)."""
+    ext = [pts[0]] + list(pts) + [pts[-1]]
+    d = f"M{pts[0][0]:.1f},{pts[0][1]:.1f}"
+    for i in range(1, len(ext) - 2):
+        p0, p1, p2, p3 = ext[i - 1], ext[i], ext[i + 1], ext[i + 2]
+        c1 = (p1[0] + (p2[0] - p0[0]) / 6, p1[1] + (p2[1] - p0[1]) / 6)
+        c2 = (p2[0] - (p3[0] - p1[0]) / 6, p2[1] - (p3[1] - p1[1]) / 6)
+        d += f" C{c1[0]:.1f},{c1[1]:.1f} {c2[0]:.1f},{c2[1]:.1f} {p2[0]:.1f},{p2[1]:.1f}"
+    return d
+
+
+def wander(rg, steps, reach, x0, y0):
+    """A crack's points: each step turns a little from the last, so the line flows."""
+    heading = rg.uniform(0, 2 * math.pi)
+    pts = [(x0, y0)]
+    for _ in range(steps):
+        heading += rg.uniform(-0.7, 0.7)
+        x0 += reach * math.cos(heading)
+        y0 += reach * math.sin(heading)
+        pts.append((x0, y0))
+    return pts
+
+
 def in_disc(rg, r_max, r_min=0.0):
     a = rg.uniform(0, 2 * math.pi)
     rr = math.sqrt(rg.uniform((r_min / r_max) ** 2, 1.0)) * r_max
@@ -219,28 +243,19 @@ def surface(lk):
             out.append(fill(blob(x, y, g.uniform(30, 70), g), lk["light"], 0.7))
         for _ in range(9):
             x0, y0 = in_disc(g, R * 0.9)
-            pts = [(x0, y0)]
-            for _s in range(3):
-                x0 += g.uniform(-40, 40)
-                y0 += g.uniform(-40, 40)
-                pts.append((x0, y0))
-            d = "M" + " L".join(f"{x:.1f},{y:.1f}" for x, y in pts)
+            d = smooth_open(wander(g, 3, g.uniform(22, 36), x0, y0))
             out.append(art.stroke(d, lk["accent"], 4.5, opacity=0.75))
             out.append(art.stroke(d, "#ffffff", 1.5, opacity=0.8))
     elif kind == "lava":
         for _ in range(6):
             x, y = in_disc(g, R * 0.85)
             out.append(fill(blob(x, y, g.uniform(22, 48), g), lk["light"], 0.35))
-        for _ in range(10):
-            x0, y0 = in_disc(g, R * 0.92)
-            pts = [(x0, y0)]
-            for _s in range(4):
-                x0 += g.uniform(-45, 45)
-                y0 += g.uniform(-45, 45)
-                pts.append((x0, y0))
-            d = "M" + " L".join(f"{x:.1f},{y:.1f}" for x, y in pts)
-            out.append(art.stroke(d, lk["accent"], 9, opacity=0.9))
-            out.append(art.stroke(d, lk["accent2"], 3.5))
+        for _ in range(8):
+            x0, y0 = in_disc(g, R * 0.85)
+            d = smooth_open(wander(g, 4, g.uniform(28, 44), x0, y0))
+            out.append(art.stroke(d, lk["dark"], 14, opacity=0.6))
+            out.append(art.stroke(d, lk["accent"], 8, opacity=0.95))
+            out.append(art.stroke(d, lk["accent2"], 3))
         for _ in range(4):
             x, y = in_disc(g, R * 0.7)
             r = g.uniform(14, 26)

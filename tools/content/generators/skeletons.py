@@ -182,7 +182,7 @@ def flag():
     cloth = shaded("M2,4 C24,-2 44,14 76,6 V46 C44,54 24,38 2,44 Z", "red", 76,
                    extra=fill(art.star(36, 26, 11, 5), art.base("gold")))
     sk.part("cloth", "cloth", doc(80, 52, cloth), x=38, y=-16)
-    sk.part("dust", "pole", doc(90, 30, "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="#efeaff" stroke="{INK}" stroke-width="2" opacity="0.9"/>'
+    sk.part("dust", "root", doc(90, 30, "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="#efeaff" stroke="{INK}" stroke-width="2" opacity="0.9"/>'
                                                 for x, y, r in ((22, 18, 10), (45, 14, 12), (68, 18, 10)))), y=4)
     sk.animation("1", bones={"pole": {"scale": keys([(0, (1, 0.05)), (0.25, (1, 1.15)), (0.4, (1, 1))], "scale")},
                              "cloth": {"scale": keys([(0, (0.05, 0.6)), (0.4, (0.05, 0.6))], "scale")}},

@@ -125,7 +125,7 @@ class CompletenessTest(TreeCase):
         self.inventory = copy.deepcopy(self.pristine[1])
 
     def problems(self, code=None):
-        return completeness.check(self.out, self.inventory, code)
+        return completeness.check(self.out, self.inventory, code)[0]
 
     def out_put(self, rel, data):
         write(os.path.join(self.out, rel), data)
@@ -204,6 +204,17 @@ class CompletenessTest(TreeCase):
                 breaks()
                 found = self.problems()
                 self.assertTrue(any(expected in p for p in found), f"{expected!r} not in {found}")
+
+    def test_pending_entries_are_reported_apart_until_they_exist(self):
+        self.inventory["resources"].append({"name": "fanfare", "kind": "effect", "pending": "the sound developer's"})
+        problems, pending = completeness.check(self.out, self.inventory)
+        self.assertEqual(problems, [])
+        self.assertEqual(pending, ["pending (the sound developer's): Audio/Effect/fanfare: sound missing "
+                                   "(.mp3, .m4a, .wav or .ogg)"])
+        self.out_put("Audio/Effect/fanfare.wav", wav(44100))
+        problems, pending = completeness.check(self.out, self.inventory)
+        self.assertEqual(problems, [])
+        self.assertEqual(pending, ['fanfare: exists now; take its "pending" mark out of the inventory'])
 
     def test_names_in_the_game_code_must_exist(self):
         code = os.path.join(self.root, "CodeRoot")
