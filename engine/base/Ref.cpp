@@ -29,18 +29,6 @@ long Ref::liveCount() {
     return g_live.load();
 }
 
-void Ref::retain() {
-    assert(_referenceCount > 0 && "retain of a dead object");
-    ++_referenceCount;
-}
-
-void Ref::release() {
-    assert(_referenceCount > 0 && "release of a dead object");
-    if (--_referenceCount == 0) {
-        delete this;
-    }
-}
-
 Ref* Ref::autorelease() {
     AutoreleasePool::current()->addObject(this);
     return this;

@@ -6,10 +6,13 @@
 // `create(...)` lives until the end of the frame unless something retains it. Reference counts are
 // touched on the main thread only.
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
+
+#include "engine/base/SmallObjectPool.h"
 
 namespace e2d {
 
@@ -19,9 +22,21 @@ class Ref {
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
 
-    void retain();
+    // Engine objects live in size-class pools, so that a scene's objects of one kind sit together.
+    static void* operator new(size_t size) { return SmallObjectPool::allocate(size); }
+    static void operator delete(void* block, size_t size) noexcept {
+        SmallObjectPool::deallocate(block, size);
+    }
+
+    void retain() {
+        assert(_referenceCount > 0 && "retain of a dead object");
+        ++_referenceCount;
+    }
     // Drops one reference; the object deletes itself at zero.
-    void release();
+    void release() {
+        assert(_referenceCount > 0 && "release of a dead object");
+        if (--_referenceCount == 0) delete this;
+    }
     // Moves one reference into the current autorelease pool.
     Ref* autorelease();
     unsigned getReferenceCount() const { return _referenceCount; }

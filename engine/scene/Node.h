@@ -237,60 +237,60 @@ class Node : public Ref {
     void updateCascadeOpacity();
     void updateCascadeColor();
 
+    // Members are grouped by use: what actions and the visit read or write every frame comes first and
+    // fills the first few cache lines, so that a frame over thousands of nodes touches little memory.
     Vec2 _position;
-    float _positionZ = 0.0f;
-    Vec2 _normalizedPosition;
-    bool _usingNormalizedPosition = false;
-    bool _normalizedPositionDirty = false;
-    Vec2 _anchorPoint;
-    Vec2 _anchorPointInPoints;
-    Size _contentSize;
-    bool _ignoreAnchorPointForPosition = false;
     float _scaleX = 1.0f;
     float _scaleY = 1.0f;
-    float _rotationX = 0.0f;
-    float _rotationY = 0.0f;
     float _rotationZ = 0.0f;
-    float _skewX = 0.0f;
-    float _skewY = 0.0f;
-
-    mutable Mat4 _transform;
-    // cos and sin of the last z rotation the transform was built with.
-    mutable float _cachedRotation = 0.0f;
-    mutable float _rotationCos = 1.0f;
-    mutable float _rotationSin = 0.0f;
-    mutable Mat4 _inverse;
     mutable bool _transformDirty = true;
     // Kept apart from _transformDirty, which any transform query clears: the next visit must still
     // recompute the model-view after a change that was queried first.
     bool _modelViewDirty = true;
     mutable bool _inverseDirty = true;
-    Mat4 _modelViewTransform;
     bool _contentSizeDirty = true;
-
     bool _visible = true;
     uint8_t _realOpacity = 255;
     uint8_t _displayedOpacity = 255;
+    bool _cascadeOpacityEnabled = false;
     Color3B _realColor = Color3B::WHITE;
     Color3B _displayedColor = Color3B::WHITE;
-    bool _cascadeOpacityEnabled = false;
     bool _cascadeColorEnabled = false;
-
-    int _localZOrder = 0;
-    float _globalZOrder = 0.0f;
-    uint64_t _orderOfArrival = 0;
-    int _tag = INVALID_TAG;
-    std::string _name;
-    void* _userData = nullptr;
-    Ref* _userObject = nullptr;
-    ProgramState* _programState = nullptr;
-
-    Node* _parent = nullptr;
-    std::vector<Node*> _children;
+    bool _usingNormalizedPosition = false;
+    bool _normalizedPositionDirty = false;
+    bool _ignoreAnchorPointForPosition = false;
     bool _reorderChildDirty = false;
     bool _running = false;
     bool _paused = false;
     bool _updateScheduled = false;
+    float _rotationX = 0.0f;
+    float _rotationY = 0.0f;
+    float _skewX = 0.0f;
+    float _skewY = 0.0f;
+    float _positionZ = 0.0f;
+    Vec2 _anchorPointInPoints;
+    Size _contentSize;
+    // cos and sin of the last z rotation the transform was built with.
+    mutable float _cachedRotation = 0.0f;
+    mutable float _rotationCos = 1.0f;
+    mutable float _rotationSin = 0.0f;
+    int _localZOrder = 0;
+    float _globalZOrder = 0.0f;
+    Node* _parent = nullptr;
+    std::vector<Node*> _children;
+    ProgramState* _programState = nullptr;
+    mutable Mat4 _transform;
+    Mat4 _modelViewTransform;
+
+    // Less often used.
+    Vec2 _normalizedPosition;
+    Vec2 _anchorPoint;
+    uint64_t _orderOfArrival = 0;
+    int _tag = INVALID_TAG;
+    void* _userData = nullptr;
+    Ref* _userObject = nullptr;
+    std::string _name;
+    mutable Mat4 _inverse;
     std::function<void()> _onEnterCallback;
     std::function<void()> _onExitCallback;
 

@@ -87,21 +87,22 @@ class Sprite : public Node {
     void updateColors();
     void updateBlendFunc();
 
-    Texture2D* _texture = nullptr;  // retained
+    // What every frame reads first (see Node).
+    Texture2D* _texture = nullptr;          // retained
+    SpriteBatchNode* _batchNode = nullptr;  // not retained; the batch is the parent
     Rect _rect;
-    bool _rectRotated = false;
-    Vec2 _unflippedOffset;  // from the frame: centre of the trimmed picture relative to the original's
-    Vec2 _offsetPosition;
-    Size _untrimmedSize;
-    bool _flippedX = false;
-    bool _flippedY = false;
-    BlendFunc _blend = BlendFunc::ALPHA_PREMULTIPLIED;
-    bool _blendSet = false;
-    bool _opacityModifyRGB = true;
     V3F_C4B_T2F_Quad _quad{};
     Color4B _quadColor{0, 0, 0, 0};
     bool _colorsDirty = true;
-    SpriteBatchNode* _batchNode = nullptr;  // not retained; the batch is the parent
+    bool _rectRotated = false;
+    bool _flippedX = false;
+    bool _flippedY = false;
+    bool _blendSet = false;
+    bool _opacityModifyRGB = true;
+    BlendFunc _blend = BlendFunc::ALPHA_PREMULTIPLIED;
+    Vec2 _unflippedOffset;  // from the frame: centre of the trimmed picture relative to the original's
+    Vec2 _offsetPosition;
+    Size _untrimmedSize;
     QuadCommand _command;
 };
 

@@ -1,0 +1,105 @@
+#include "engine/base/SmallObjectPool.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define E2D_POOL_BYPASS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define E2D_POOL_BYPASS 1
+#endif
+#endif
+
+namespace e2d {
+
+namespace {
+
+constexpr size_t kGranule = 16;
+constexpr size_t kClasses = SmallObjectPool::kMaxPooledSize / kGranule;
+// Big enough that the blocks of one class stay together over a whole scene, small enough that a class
+// used by a handful of objects costs little.
+constexpr size_t kChunkBytes = 64 * 1024;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct SizeClass {
+    std::mutex lock;
+    FreeBlock* free = nullptr;
+    char* bump = nullptr;
+    char* end = nullptr;
+};
+
+std::atomic<size_t> g_inUse{0};
+
+// Never destroyed: objects may be released during static destruction.
+SizeClass* classes() {
+    static SizeClass* all = new SizeClass[kClasses];
+    return all;
+}
+
+inline size_t classIndex(size_t size) {
+    return size == 0 ? 0 : (size - 1) / kGranule;
+}
+
+}  // namespace
+
+void* SmallObjectPool::allocate(size_t size) {
+#ifdef E2D_POOL_BYPASS
+    return ::operator new(size);
+#else
+    if (size > kMaxPooledSize) return ::operator new(size);
+    const size_t index = classIndex(size);
+    const size_t blockSize = (index + 1) * kGranule;
+    SizeClass& c = classes()[index];
+    void* block = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(c.lock);
+        if (c.free) {
+            block = c.free;
+            c.free = c.free->next;
+        } else {
+            if (c.bump + blockSize > c.end) {
+                // The tail of the old chunk (less than one block) is left unused.
+                c.bump = static_cast<char*>(::operator new(kChunkBytes, std::align_val_t(64)));
+                c.end = c.bump + kChunkBytes;
+            }
+            block = c.bump;
+            c.bump += blockSize;
+        }
+    }
+    g_inUse.fetch_add(blockSize, std::memory_order_relaxed);
+    return block;
+#endif
+}
+
+void SmallObjectPool::deallocate(void* block, size_t size) noexcept {
+#ifdef E2D_POOL_BYPASS
+    ::operator delete(block, size);
+#else
+    if (!block) return;
+    if (size > kMaxPooledSize) {
+        ::operator delete(block, size);
+        return;
+    }
+    const size_t index = classIndex(size);
+    SizeClass& c = classes()[index];
+    {
+        std::lock_guard<std::mutex> guard(c.lock);
+        auto* freed = static_cast<FreeBlock*>(block);
+        freed->next = c.free;
+        c.free = freed;
+    }
+    g_inUse.fetch_sub((index + 1) * kGranule, std::memory_order_relaxed);
+#endif
+}
+
+size_t SmallObjectPool::bytesInUse() {
+    return g_inUse.load(std::memory_order_relaxed);
+}
+
+}  // namespace e2d
