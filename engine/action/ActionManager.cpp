@@ -31,12 +31,17 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     Element* e = find(target);
     if (!e) {
-        _elements.push_back(Element{target, {}, 0, paused, false});
+        // An element made during an update is past the end of that update's walk.
+        _elements.push_back(Element{target, {}, 0, 0, paused, false});
         _index[target] = _elements.size() - 1;
         target->retain();
         e = &_elements.back();
     }
     if (std::find(e->actions.begin(), e->actions.end(), action) != e->actions.end()) return;
+    if (_updating && e->stamp != _updateCount) {
+        e->stamp = _updateCount;
+        e->runnable = e->actions.size();
+    }
     action->retain();
     e->actions.push_back(action);
     action->startWithTarget(target);
@@ -171,15 +176,16 @@ void ActionManager::resumeTarget(const Node* target) {
 
 void ActionManager::update(float dt) {
     _updating = true;
+    if (++_updateCount == 0) _updateCount = 1;  // 0 is the stamp of elements never stamped
     const size_t count = _elements.size();
-    // Actions added during this frame wait for the next one, whichever target they go to. Counting a
-    // target's actions only when its turn comes would run an action that an earlier target's step
-    // added to a later target in this same frame, a frame ahead of one added to an earlier target.
-    for (size_t i = 0; i < count; ++i)
-        _elements[i].runnable = _elements[i].actions.size();
+    // Actions added during this frame wait for the next one, whichever target they go to: addAction
+    // notes how many a target had before (see Element::stamp). Counting a target's actions only when
+    // its turn comes would run an action that an earlier target's step added to a later target in this
+    // same frame, a frame ahead of one added to an earlier target.
     for (size_t i = 0; i < count; ++i) {
         if (_elements[i].dead || _elements[i].paused) continue;
-        const size_t actionCount = _elements[i].runnable;
+        const size_t actionCount =
+            _elements[i].stamp == _updateCount ? _elements[i].runnable : _elements[i].actions.size();
         for (size_t k = 0; k < actionCount; ++k) {
             if (_elements[i].dead || _elements[i].paused) break;
             Action* action = _elements[i].actions[k];

@@ -41,8 +41,10 @@ class ActionManager : public Ref {
         Node* target = nullptr;
         // Most targets run one or two actions at a time; those stay inside the element.
         SmallVector<Action*, 2> actions;  // nullptr = removed during this frame
-        // How many of `actions` were there when this frame's update began; the rest wait a frame.
+        // When actions arrive during an update: how many were there before, in the update `stamp`
+        // counts. Those beyond wait for the next frame.
         size_t runnable = 0;
+        unsigned stamp = 0;
         bool paused = false;
         bool dead = false;
     };
@@ -62,6 +64,7 @@ class ActionManager : public Ref {
     size_t _deadCount = 0;
     std::vector<Node*> _releaseAfterUpdate;
     bool _updating = false;
+    unsigned _updateCount = 0;
     bool _needsCompact = false;
 };
 

@@ -18,8 +18,12 @@ inline Vec2 tween(const Vec2& a, const Vec2& b, float t) {
     return t == 1.0f ? b : Vec2(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
 }
 
+// Nearest byte; halves round up. (Called for every tinted node every frame: libm's lround costs more
+// than the whole tween.)
 inline uint8_t toByte(float v) {
-    return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+    if (!(v > 0.0f)) return 0;
+    if (v >= 255.0f) return 255;
+    return static_cast<uint8_t>(v + 0.5f);
 }
 
 inline uint8_t tweenByte(uint8_t a, uint8_t b, float t) {

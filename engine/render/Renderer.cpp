@@ -19,21 +19,36 @@ namespace e2d {
 namespace {
 // One batch never holds more vertices than 16-bit indices can reach.
 constexpr size_t kMaxBatchVertices = 65536;
+constexpr size_t kMaxQuadIndices = kMaxBatchVertices / 4 * 6;
 // Groups nest (render targets inside render targets), but never this deep in a sane scene.
 constexpr int kMaxGroupDepth = 32;
+
+// Two triangles for each run of four vertices, from vertex `first` on.
+void writeQuadIndices(uint16_t* out, size_t first, size_t quads) {
+    for (size_t q = 0; q < quads; ++q) {
+        const auto b = uint16_t(first + q * 4);
+        uint16_t* i = out + q * 6;
+        i[0] = b;
+        i[1] = uint16_t(b + 1);
+        i[2] = uint16_t(b + 2);
+        i[3] = uint16_t(b + 3);
+        i[4] = uint16_t(b + 2);
+        i[5] = uint16_t(b + 1);
+    }
+}
 }  // namespace
 
 Renderer::Renderer() {
     _queues.resize(1);
     _queues[0].reserve(1024);
-    _verts.reserve(kMaxBatchVertices);
-    _indices.reserve(kMaxBatchVertices / 4 * 6);
+    _verts.resize(kMaxBatchVertices);
+    _indices.resize(kMaxQuadIndices);
 }
 
 Renderer::~Renderer() {
     if (_vbo) {
-        GLuint buffers[2] = {_vbo, _ibo};
-        glDeleteBuffers(2, buffers);
+        GLuint buffers[3] = {_vbo, _ibo, _quadIbo};
+        glDeleteBuffers(3, buffers);
     }
 }
 
@@ -43,10 +58,18 @@ bool Renderer::initGL() {
         logError("Renderer: no current GL context");
         return false;
     }
-    GLuint buffers[2] = {0, 0};
-    glGenBuffers(2, buffers);
+    GLuint buffers[3] = {0, 0, 0};
+    glGenBuffers(3, buffers);
     _vbo = buffers[0];
     _ibo = buffers[1];
+    _quadIbo = buffers[2];
+    {
+        std::vector<uint16_t> pattern(kMaxQuadIndices);
+        writeQuadIndices(pattern.data(), 0, kMaxBatchVertices / 4);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(pattern.size() * sizeof(uint16_t)), pattern.data(),
+                     GL_STATIC_DRAW);
+    }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -181,12 +204,12 @@ void Renderer::appendTriangles(const TrianglesCommand& cmd) {
         return;
     }
     if (_batchMaterial &&
-        (!_batchMaterial->hasSameMaterial(cmd) || _verts.size() + size_t(t.vertCount) > kMaxBatchVertices))
+        (!_batchMaterial->hasSameMaterial(cmd) || _vertCount + size_t(t.vertCount) > kMaxBatchVertices))
         flush();
     if (!_batchMaterial) _batchMaterial = &cmd;
 
-    const size_t base = _verts.size();
-    _verts.resize(base + size_t(t.vertCount));
+    const size_t base = _vertCount;
+    _vertCount += size_t(t.vertCount);
     V3F_C4B_T2F* out = _verts.data() + base;
     if (cmd.isIdentityTransform()) {
         std::copy(t.verts, t.verts + t.vertCount, out);
@@ -203,35 +226,35 @@ void Renderer::appendTriangles(const TrianglesCommand& cmd) {
         }
     }
 
-    const size_t ibase = _indices.size();
-    _indices.resize(ibase + size_t(t.indexCount));
+    if (quads && _batchQuadsOnly) {
+        _indexCount += size_t(t.indexCount);
+        return;
+    }
+    if (_batchQuadsOnly) materializeQuadIndices();
+    const size_t ibase = _indexCount;
+    _indexCount += size_t(t.indexCount);
+    if (_indices.size() < _indexCount) _indices.resize(_indexCount);
     uint16_t* idx = _indices.data() + ibase;
-    const auto offset = uint16_t(base);
     if (quads) {
-        for (int q = 0, n = t.indexCount / 6; q < n; ++q) {
-            auto b = uint16_t(offset + q * 4);
-            uint16_t* i = idx + q * 6;
-            i[0] = b;
-            i[1] = uint16_t(b + 1);
-            i[2] = uint16_t(b + 2);
-            i[3] = uint16_t(b + 3);
-            i[4] = uint16_t(b + 2);
-            i[5] = uint16_t(b + 1);
-        }
+        writeQuadIndices(idx, base, size_t(t.indexCount / 6));
     } else {
         for (int i = 0; i < t.indexCount; ++i) {
             // An index past the command's own vertices would read another node's vertices.
             uint16_t k = t.indices[i] < t.vertCount ? t.indices[i] : 0;
-            idx[i] = uint16_t(offset + k);
+            idx[i] = uint16_t(base + k);
         }
     }
 }
 
+void Renderer::materializeQuadIndices() {
+    _batchQuadsOnly = false;
+    // Quads so far fill the vertices from 0 without gaps, so their indices are the plain pattern.
+    writeQuadIndices(_indices.data(), 0, _indexCount / 6);
+}
+
 void Renderer::flush() {
-    if (!_batchMaterial || _indices.empty()) {
-        _batchMaterial = nullptr;
-        _verts.clear();
-        _indices.clear();
+    if (!_batchMaterial || _indexCount == 0) {
+        resetBatch();
         return;
     }
     const TrianglesCommand& m = *_batchMaterial;
@@ -246,18 +269,22 @@ void Renderer::flush() {
     }
     if (_dryRun) {
         ++_drawCalls;
-        _drawnVertices += int(_verts.size());
+        _drawnVertices += int(_vertCount);
     } else if (state && state->getGLProgram()) {
         glstate::bindTexture2D(0, m.getTextureName());
         state->apply(_projection);
         glstate::blendFunc(m.getBlendFunc().src, m.getBlendFunc().dst);
 
         glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_verts.size() * sizeof(V3F_C4B_T2F)), _verts.data(),
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_vertCount * sizeof(V3F_C4B_T2F)), _verts.data(),
                      GL_STREAM_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(_indices.size() * sizeof(uint16_t)), _indices.data(),
-                     GL_STREAM_DRAW);
+        if (_batchQuadsOnly) {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadIbo);
+        } else {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(_indexCount * sizeof(uint16_t)), _indices.data(),
+                         GL_STREAM_DRAW);
+        }
         constexpr GLsizei stride = sizeof(V3F_C4B_T2F);
         // GL takes offsets into the bound buffer as pointers.
         // NOLINTBEGIN(performance-no-int-to-ptr)
@@ -271,13 +298,18 @@ void Renderer::flush() {
         glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, texCoords)));
         // NOLINTEND(performance-no-int-to-ptr)
-        glDrawElements(GL_TRIANGLES, GLsizei(_indices.size()), GL_UNSIGNED_SHORT, nullptr);
+        glDrawElements(GL_TRIANGLES, GLsizei(_indexCount), GL_UNSIGNED_SHORT, nullptr);
         ++_drawCalls;
-        _drawnVertices += int(_verts.size());
+        _drawnVertices += int(_vertCount);
     }
+    resetBatch();
+}
+
+void Renderer::resetBatch() {
     _batchMaterial = nullptr;
-    _verts.clear();
-    _indices.clear();
+    _vertCount = 0;
+    _indexCount = 0;
+    _batchQuadsOnly = true;
 }
 
 }  // namespace e2d

@@ -74,8 +74,18 @@ class Renderer {
     std::vector<int> _groupStack;
     uint32_t _arrival = 0;
 
+    // Writes the quad index pattern for the batch's vertices so far (once a triangles command joins).
+    void materializeQuadIndices();
+    void resetBatch();
+
+    // The batch being gathered. Both arrays only grow; the counts say how much of them is in use, so
+    // that a frame does not clear or fill what it is about to overwrite.
     std::vector<V3F_C4B_T2F> _verts;
+    size_t _vertCount = 0;
     std::vector<uint16_t> _indices;
+    size_t _indexCount = 0;
+    // A batch of quads alone draws with the fixed pattern in _quadIbo and writes no indices.
+    bool _batchQuadsOnly = true;
     const TrianglesCommand* _batchMaterial = nullptr;
 
     // The shared default states, looked up once (a lookup by name allocates).
@@ -86,6 +96,7 @@ class Renderer {
     int _viewport[4] = {0, 0, 0, 0};
     uint32_t _vbo = 0;
     uint32_t _ibo = 0;
+    uint32_t _quadIbo = 0;
     int _drawCalls = 0;
     int _drawnVertices = 0;
     bool _rendering = false;

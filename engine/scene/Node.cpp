@@ -178,7 +178,11 @@ const Mat4& Node::getNodeToParentTransform() const {
             _rotationSin = std::sin(-_rotationZ * kDegToRad);
         }
         Mat4& m = _transform;
-        m = Mat4::IDENTITY;
+        // Only these seven entries differ from the identity in the 2D case.
+        if (!_transformIs2D) {
+            m = Mat4::IDENTITY;
+            _transformIs2D = true;
+        }
         m.m[0] = _rotationCos * _scaleX;
         m.m[1] = _rotationSin * _scaleX;
         m.m[4] = -_rotationSin * _scaleY;
@@ -204,6 +208,7 @@ const Mat4& Node::getNodeToParentTransform() const {
     if (_anchorPointInPoints != Vec2::ZERO)
         t = t * Mat4::translation(-_anchorPointInPoints.x, -_anchorPointInPoints.y);
     _transform = t;
+    _transformIs2D = false;
     _transformDirty = false;
     _inverseDirty = true;
     return _transform;

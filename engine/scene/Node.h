@@ -248,6 +248,8 @@ class Node : public Ref {
     // recompute the model-view after a change that was queried first.
     bool _modelViewDirty = true;
     mutable bool _inverseDirty = true;
+    // The cached transform was built by the 2D path (rotation about z, scale, translation only).
+    mutable bool _transformIs2D = false;
     bool _contentSizeDirty = true;
     bool _visible = true;
     uint8_t _realOpacity = 255;

@@ -171,24 +171,6 @@ void Sprite::updateTexCoords() {
     _quad.br.texCoords = textureCoordOf(_texture, texRect, _rectRotated, right, bottom);
 }
 
-void Sprite::updateColors() {
-    Color4B c(_displayedColor, _displayedOpacity);
-    if (_opacityModifyRGB) {
-        c.r = uint8_t(c.r * c.a / 255);
-        c.g = uint8_t(c.g * c.a / 255);
-        c.b = uint8_t(c.b * c.a / 255);
-    }
-    if (c == _quadColor && !_colorsDirty) return;
-    _quadColor = c;
-    _colorsDirty = false;
-    _quad.bl.colors = _quad.br.colors = _quad.tl.colors = _quad.tr.colors = c;
-}
-
-const V3F_C4B_T2F_Quad& Sprite::getQuad() {
-    updateColors();
-    return _quad;
-}
-
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (!frame) return;
     if (frame->getTexture() != _texture) setTexture(frame->getTexture());

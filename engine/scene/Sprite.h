@@ -72,7 +72,10 @@ class Sprite : public Node {
     void setContentSize(const Size& size) override;
 
     // The quad in node space, with the current colours.
-    const V3F_C4B_T2F_Quad& getQuad();
+    const V3F_C4B_T2F_Quad& getQuad() {
+        updateColors();
+        return _quad;
+    }
     // Offset of the trimmed picture inside the content rectangle.
     const Vec2& getOffsetPosition() const { return _offsetPosition; }
 
@@ -84,7 +87,19 @@ class Sprite : public Node {
   protected:
     void updatePositions();
     void updateTexCoords();
-    void updateColors();
+    // Inline: batches call it for every sprite every frame.
+    void updateColors() {
+        Color4B c(_displayedColor, _displayedOpacity);
+        if (_opacityModifyRGB && c.a != 255) {
+            c.r = uint8_t(c.r * c.a / 255);
+            c.g = uint8_t(c.g * c.a / 255);
+            c.b = uint8_t(c.b * c.a / 255);
+        }
+        if (c == _quadColor && !_colorsDirty) return;
+        _quadColor = c;
+        _colorsDirty = false;
+        _quad.bl.colors = _quad.br.colors = _quad.tl.colors = _quad.tr.colors = c;
+    }
     void updateBlendFunc();
 
     // What every frame reads first (see Node).

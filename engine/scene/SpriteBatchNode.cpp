@@ -17,9 +17,19 @@ void setBatchRecursive(Node* node, SpriteBatchNode* batch) {
         setBatchRecursive(c, batch);
 }
 
-inline Vec3 mul(const float* m, const Vec3& v) {
-    return {m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12], m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13],
-            m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14]};
+// A sprite's quad is an upright rectangle in its own space (bl and tr are opposite corners, all four at
+// one depth), so its corners in the batch's space come from the products of two x and two y values.
+inline void transformQuad(const V3F_C4B_T2F_Quad& q, const float* m, V3F_C4B_T2F_Quad& out) {
+    const float x0 = q.bl.vertices.x, x1 = q.tr.vertices.x, y0 = q.bl.vertices.y, y1 = q.tr.vertices.y;
+    const float z = q.bl.vertices.z;
+    const float ox = m[8] * z + m[12], oy = m[9] * z + m[13], oz = m[10] * z + m[14];
+    const float ax0 = m[0] * x0 + ox, ax1 = m[0] * x1 + ox, cy0 = m[4] * y0, cy1 = m[4] * y1;
+    const float bx0 = m[1] * x0 + oy, bx1 = m[1] * x1 + oy, dy0 = m[5] * y0, dy1 = m[5] * y1;
+    const float ex0 = m[2] * x0 + oz, ex1 = m[2] * x1 + oz, fy0 = m[6] * y0, fy1 = m[6] * y1;
+    out.bl = {Vec3(ax0 + cy0, bx0 + dy0, ex0 + fy0), q.bl.colors, q.bl.texCoords};
+    out.br = {Vec3(ax1 + cy0, bx1 + dy0, ex1 + fy0), q.br.colors, q.br.texCoords};
+    out.tl = {Vec3(ax0 + cy1, bx0 + dy1, ex0 + fy1), q.tl.colors, q.tl.texCoords};
+    out.tr = {Vec3(ax1 + cy1, bx1 + dy1, ex1 + fy1), q.tr.colors, q.tr.texCoords};
 }
 }  // namespace
 
@@ -53,7 +63,7 @@ bool SpriteBatchNode::initWithTexture(Texture2D* texture, int capacity) {
     _texture = texture;
     _blend = texture->hasPremultipliedAlpha() ? BlendFunc::ALPHA_PREMULTIPLIED
                                               : BlendFunc::ALPHA_NON_PREMULTIPLIED;
-    _quads.reserve(size_t(capacity > 0 ? capacity : DEFAULT_CAPACITY));
+    _quads.resize(size_t(capacity > 0 ? capacity : DEFAULT_CAPACITY));
     setProgramState(
         ProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR));
     return true;
@@ -98,9 +108,15 @@ void SpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
 void SpriteBatchNode::append(Node* node, const Mat4* parentToBatch) {
     if (!node->isVisible()) return;
     const Mat4& local = node->getNodeToParentTransform();
-    Mat4 combined;
-    if (parentToBatch) combined = *parentToBatch * local;
-    const Mat4& toBatch = parentToBatch ? combined : local;
+    if (!parentToBatch) {
+        appendWith(node, local, false);
+        return;
+    }
+    const Mat4 combined = *parentToBatch * local;
+    appendWith(node, combined, true);
+}
+
+void SpriteBatchNode::appendWith(Node* node, const Mat4& toBatch, bool nested) {
     const auto& children = node->getChildren();
     size_t i = 0;
     if (!children.empty()) {
@@ -109,17 +125,12 @@ void SpriteBatchNode::append(Node* node, const Mat4* parentToBatch) {
             append(children[i], &toBatch);
     }
     // Only sprites get in (addChild checks), but a sprite's own children were added past that check.
-    auto* sprite = parentToBatch ? dynamic_cast<Sprite*>(node) : static_cast<Sprite*>(node);
+    auto* sprite = nested ? dynamic_cast<Sprite*>(node) : static_cast<Sprite*>(node);
     if (sprite && sprite->getTexture() == _texture) {
         const Rect& r = sprite->getTextureRect();
         if (r.size.width > 0 && r.size.height > 0) {
-            const V3F_C4B_T2F_Quad& q = sprite->getQuad();
-            _quads.push_back(q);
-            V3F_C4B_T2F_Quad& out = _quads.back();
-            out.bl.vertices = mul(toBatch.m, q.bl.vertices);
-            out.br.vertices = mul(toBatch.m, q.br.vertices);
-            out.tl.vertices = mul(toBatch.m, q.tl.vertices);
-            out.tr.vertices = mul(toBatch.m, q.tr.vertices);
+            if (_quadCount == _quads.size()) _quads.resize(_quads.empty() ? 16 : _quads.size() * 2);
+            transformQuad(sprite->getQuad(), toBatch.m, _quads[_quadCount++]);
         }
     }
     for (; i < children.size(); ++i)
@@ -130,16 +141,16 @@ void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, uin
     if (!_visible) return;
     processParentFlags(parentTransform, parentFlags);
     sortAllChildren();
-    _quads.clear();
+    _quadCount = 0;
     for (Node* child : _children)
         append(child, nullptr);
-    if (_quads.empty()) return;
+    if (_quadCount == 0) return;
     const size_t perCommand = size_t(QuadCommand::kMaxQuads);
-    const size_t needed = (_quads.size() + perCommand - 1) / perCommand;
+    const size_t needed = (_quadCount + perCommand - 1) / perCommand;
     if (_commands.size() < needed) _commands.resize(needed);
     for (size_t k = 0; k < needed; ++k) {
         size_t first = k * perCommand;
-        size_t count = std::min(perCommand, _quads.size() - first);
+        size_t count = std::min(perCommand, _quadCount - first);
         _commands[k].init(_globalZOrder, _texture, _programState, _blend, _quads.data() + first, int(count),
                           _modelViewTransform);
         renderer->addCommand(&_commands[k]);

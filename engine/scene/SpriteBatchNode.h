@@ -40,16 +40,19 @@ class SpriteBatchNode : public Node {
 
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
     // Quads gathered by the last visit.
-    size_t getQuadCount() const { return _quads.size(); }
+    size_t getQuadCount() const { return _quadCount; }
 
   private:
     bool accepts(Node* child) const;
     // Adds the node's quad and its children's, `parentToBatch` null for the batch's own children.
     void append(Node* node, const Mat4* parentToBatch);
+    void appendWith(Node* node, const Mat4& toBatch, bool nested);
 
     Texture2D* _texture = nullptr;  // retained
     BlendFunc _blend = BlendFunc::ALPHA_PREMULTIPLIED;
+    // Grows only; the first _quadCount are this frame's.
     std::vector<V3F_C4B_T2F_Quad> _quads;
+    size_t _quadCount = 0;
     std::vector<QuadCommand> _commands;
 };
 
