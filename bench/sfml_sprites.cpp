@@ -34,6 +34,11 @@
 #include <thread>
 #include <vector>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define ORVANE_HAVE_CALLGRIND 1
+#endif
+
 #include "alloc_counter.h"
 #include "engine/render/Image.h"
 #include "engine_picture.h"
@@ -158,22 +163,39 @@ double threadCpuMs() {
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
+// Under callgrind every timed frame becomes a profile dump of its own, one file for each thread with
+// --separate-threads=yes, named by the benchmark: the drawing thread's instructions and the driver's
+// rasteriser threads' (bench/callgrind_frames.py adds them up). Nothing outside the frame is in it:
+// the counters are zeroed as it starts.
+void callgrindFrameStart() {
+#ifdef ORVANE_HAVE_CALLGRIND
+    CALLGRIND_ZERO_STATS;
+#endif
+}
+void callgrindFrameEnd(const char* name) {
+#ifdef ORVANE_HAVE_CALLGRIND
+    CALLGRIND_DUMP_STATS_AT(name);
+#else
+    (void)name;
+#endif
+}
+
 struct FrameCost {
     double wallMs = 0;
     double cpuMs = 0;
     long allocations = 0;
 };
 
-// Every timed frame goes through this function, which is never inlined, so that callgrind can count
-// the drawing thread's instructions in the timed frames alone (--toggle-collect='*measuredFrame*'),
-// without the warm-up frames, the first of which compiles the driver's shaders.
+// Every timed frame goes through here.
 template <class Frame>
-[[gnu::noinline]] FrameCost measuredFrame(const Frame& frame) {
+FrameCost measuredFrame(const Frame& frame, const char* name) {
     FrameCost cost;
     const long allocations = allocationCount();
     const double cpu = threadCpuMs();
     const auto start = std::chrono::steady_clock::now();
+    callgrindFrameStart();
     frame();
+    callgrindFrameEnd(name);
     cost.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     cost.cpuMs = threadCpuMs() - cpu;
     cost.allocations = allocationCount() - allocations;
@@ -260,7 +282,7 @@ void BM_OursBatched(benchmark::State& state) {
         frame();
     Tally tally;
     for (auto _ : state)
-        tally.add(state, measuredFrame(frame));
+        tally.add(state, measuredFrame(frame, "ours"));
     tally.report(state, director->getRenderer()->getDrawCalls());
     if (const char* dir = picturesDir()) {
         if (Image* image = stage.view->readFrame()) {
@@ -291,7 +313,7 @@ void runOnSfmlThread(benchmark::State& state, int drawCalls, const char* picture
     if (!error.empty()) return state.SkipWithError(error.c_str());
     Tally tally;
     FrameCost cost;
-    auto timed = [&] { cost = measuredFrame(frame); };
+    auto timed = [&] { cost = measuredFrame(frame, pictureName); };
     for (auto _ : state) {
         sfmlThread().run(timed);
         tally.add(state, cost);

@@ -11,6 +11,22 @@ namespace e2d {
 
 class Node;
 
+// Starts fetching the first two cache lines of an object (actions are at most a few lines long).
+inline void prefetchObject(const void* object) {
+    __builtin_prefetch(object);
+    __builtin_prefetch(static_cast<const char*>(object) + 64);
+}
+
+// prefetchParts of one part: the part itself at depth 0, its own parts deeper down.
+template <class A>
+inline void prefetchPart(const A* part, int depth) {
+    if (!part) return;
+    if (depth == 0)
+        prefetchObject(part);
+    else
+        part->prefetchParts(depth - 1);
+}
+
 class Action : public Ref {
   public:
     static constexpr int INVALID_TAG = -1;
@@ -27,6 +43,12 @@ class Action : public Ref {
     virtual void step(float dt) {}
     // t in [0, 1].
     virtual void update(float t) {}
+    // Asks for the memory of the parts this action will touch on its next step, `depth` levels below
+    // its direct parts (0: the direct parts themselves). The action manager calls it for targets a few
+    // places ahead of the one it is stepping, a level deeper the nearer they come, so that by a target's
+    // turn its whole tree is in the cache instead of being fetched one pointer at a time. A hint: it
+    // changes nothing, and actions without parts need not implement it.
+    virtual void prefetchParts(int depth) const {}
 
     Node* getTarget() const { return _target; }
     void setTarget(Node* target) { _target = target; }

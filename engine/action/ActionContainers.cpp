@@ -105,6 +105,11 @@ void Sequence::update(float t) {
     }
 }
 
+void Sequence::prefetchParts(int depth) const {
+    if (_parts.empty()) return;
+    prefetchPart(_parts[std::min(_next, _parts.size() - 1)].action, depth);
+}
+
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> parts;
     parts.reserve(_parts.size());
@@ -185,6 +190,11 @@ void Spawn::update(float t) {
         p.finished = true;
         p.action->stop();
     }
+}
+
+void Spawn::prefetchParts(int depth) const {
+    for (const Part& p : _parts)
+        if (!p.finished) prefetchPart(p.action, depth);
 }
 
 Spawn* Spawn::clone() const {

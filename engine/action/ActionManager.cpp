@@ -183,6 +183,7 @@ void ActionManager::update(float dt) {
     // its turn comes would run an action that an earlier target's step added to a later target in this
     // same frame, a frame ahead of one added to an earlier target.
     for (size_t i = 0; i < count; ++i) {
+        prefetchAhead(i, count);
         if (_elements[i].dead || _elements[i].paused) continue;
         const size_t actionCount =
             _elements[i].stamp == _updateCount ? _elements[i].runnable : _elements[i].actions.size();
@@ -206,6 +207,26 @@ void ActionManager::update(float dt) {
     // Releasing a target may destroy it, which calls back into removeAllActionsFromTarget.
     for (Node* t : releases)
         t->release();
+}
+
+// A big scene's walk is bound by memory: each target's action tree is a chain of objects, each found
+// through the one before. Walking the chain of the target `kStride * (levels + 1)` places ahead one
+// level at a time keeps several targets' fetches in flight, so by its turn a target's tree is cached.
+void ActionManager::prefetchAhead(size_t i, size_t count) const {
+    constexpr size_t kStride = 4;
+    constexpr int kLevels = 3;
+    const size_t first = i + kStride * (kLevels + 1);
+    if (first < count) {
+        const Element& e = _elements[first];
+        prefetchObject(e.target);
+        if (!e.actions.empty() && e.actions[0]) prefetchObject(e.actions[0]);
+    }
+    for (int level = 0; level < kLevels; ++level) {
+        const size_t at = first - kStride * size_t(level + 1);
+        if (at >= count) continue;
+        const Element& e = _elements[at];
+        if (!e.dead && !e.actions.empty() && e.actions[0]) e.actions[0]->prefetchParts(level);
+    }
 }
 
 void ActionManager::compact() {

@@ -56,6 +56,7 @@ class ActionManager : public Ref {
     // releases it when it ends.
     Node* dropElement(size_t element);
     void compact();
+    void prefetchAhead(size_t i, size_t count) const;
 
     std::vector<Element> _elements;
     std::unordered_map<const Node*, size_t> _index;

@@ -295,9 +295,13 @@ void Node::setColor(const Color3B& color) {
 }
 
 void Node::updateDisplayedColor(const Color3B& parentColor) {
-    _displayedColor.r = static_cast<uint8_t>(_realColor.r * parentColor.r / 255);
-    _displayedColor.g = static_cast<uint8_t>(_realColor.g * parentColor.g / 255);
-    _displayedColor.b = static_cast<uint8_t>(_realColor.b * parentColor.b / 255);
+    if (parentColor == Color3B::WHITE) {
+        _displayedColor = _realColor;
+    } else {
+        _displayedColor.r = static_cast<uint8_t>(_realColor.r * parentColor.r / 255);
+        _displayedColor.g = static_cast<uint8_t>(_realColor.g * parentColor.g / 255);
+        _displayedColor.b = static_cast<uint8_t>(_realColor.b * parentColor.b / 255);
+    }
     if (_cascadeColorEnabled) {
         for (Node* child : _children)
             child->updateDisplayedColor(_displayedColor);

@@ -223,6 +223,15 @@ class Node : public Ref {
     ActionManager* getActionManager() const { return _actionManager; }
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
 
+    // Starts fetching what building this node's transform reads and writes: a hint for walks over
+    // thousands of nodes, which are bound by memory.
+    void prefetchTransform() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+        __builtin_prefetch(&_transform);
+        __builtin_prefetch(reinterpret_cast<const char*>(&_transform) + sizeof(_transform) - 1);
+    }
+
   protected:
     // Recomputes the cached transform when dirty; returns whether it changed since the last visit.
     bool transformDirty() const { return _transformDirty; }

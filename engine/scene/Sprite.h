@@ -72,6 +72,13 @@ class Sprite : public Node {
     void setContentSize(const Size& size) override;
 
     // The quad in node space, with the current colours.
+    // prefetchTransform, and the quad and texture a batch reads.
+    void prefetchForBatch() const {
+        prefetchTransform();
+        __builtin_prefetch(&_texture);
+        __builtin_prefetch(reinterpret_cast<const char*>(&_quad) + 64);
+        __builtin_prefetch(reinterpret_cast<const char*>(&_quad) + sizeof(_quad) - 1);
+    }
     const V3F_C4B_T2F_Quad& getQuad() {
         updateColors();
         return _quad;

@@ -142,8 +142,13 @@ void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, uin
     processParentFlags(parentTransform, parentFlags);
     sortAllChildren();
     _quadCount = 0;
-    for (Node* child : _children)
-        append(child, nullptr);
+    // The walk is bound by memory; children a few places ahead are fetched while this one is drawn.
+    constexpr size_t kAhead = 6;
+    const size_t childCount = _children.size();
+    for (size_t i = 0; i < childCount; ++i) {
+        if (i + kAhead < childCount) static_cast<const Sprite*>(_children[i + kAhead])->prefetchForBatch();
+        append(_children[i], nullptr);
+    }
     if (_quadCount == 0) return;
     const size_t perCommand = size_t(QuadCommand::kMaxQuads);
     const size_t needed = (_quadCount + perCommand - 1) / perCommand;
