@@ -23,7 +23,7 @@ GLProgramCache::~GLProgramCache() {
     _programs.clear();
 }
 
-GLProgram* GLProgramCache::compileBuiltin(const std::string& name) {
+GLProgram* GLProgramCache::compileBuiltin(std::string_view name) {
     const char* vs = nullptr;
     const char* fs = nullptr;
     if (name == GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR ||
@@ -50,16 +50,16 @@ GLProgram* GLProgramCache::compileBuiltin(const std::string& name) {
         program->release();
         return nullptr;
     }
-    _programs[name] = program;
+    _programs[std::string(name)] = program;
     program->release();  // the cache's RefPtr holds it now
     return program;
 }
 
-GLProgram* GLProgramCache::getGLProgram(const std::string& name) {
+GLProgram* GLProgramCache::getGLProgram(std::string_view name) {
     auto it = _programs.find(name);
     if (it != _programs.end()) return it->second.get();
     GLProgram* p = compileBuiltin(name);
-    if (!p) logError("GLProgramCache: no program named \"%s\"", name.c_str());
+    if (!p) logError("GLProgramCache: no program named \"%.*s\"", int(name.size()), name.data());
     return p;
 }
 
@@ -69,14 +69,14 @@ void GLProgramCache::addGLProgram(GLProgram* program, const std::string& name) {
     _states.erase(name);
 }
 
-ProgramState* GLProgramCache::getProgramState(const std::string& name) {
+ProgramState* GLProgramCache::getProgramState(std::string_view name) {
     auto it = _states.find(name);
     if (it != _states.end()) return it->second.get();
     GLProgram* program = getGLProgram(name);
     if (!program) return nullptr;
     auto* state = new ProgramState();
     state->init(program);
-    _states[name] = state;
+    _states[std::string(name)] = state;
     state->release();
     return state;
 }

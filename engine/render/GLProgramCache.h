@@ -6,6 +6,7 @@
 // context goes away.
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/base/Ref.h"
@@ -20,18 +21,25 @@ class GLProgramCache {
     static void destroyInstance();
 
     // The program of that name; built-in ones are compiled on first request. nullptr when unknown.
-    GLProgram* getGLProgram(const std::string& name);
+    GLProgram* getGLProgram(std::string_view name);
     void addGLProgram(GLProgram* program, const std::string& name);
     // The shared state of the named program.
-    ProgramState* getProgramState(const std::string& name);
+    // Looked up without building a string: nodes without a state of their own ask every frame.
+    ProgramState* getProgramState(std::string_view name);
 
   private:
     GLProgramCache() = default;
     ~GLProgramCache();
-    GLProgram* compileBuiltin(const std::string& name);
+    GLProgram* compileBuiltin(std::string_view name);
 
-    std::unordered_map<std::string, RefPtr<GLProgram>> _programs;
-    std::unordered_map<std::string, RefPtr<ProgramState>> _states;
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    template <class T>
+    using ByName = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
+    ByName<RefPtr<GLProgram>> _programs;
+    ByName<RefPtr<ProgramState>> _states;
 };
 
 }  // namespace e2d
