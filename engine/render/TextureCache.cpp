@@ -1,5 +1,8 @@
 #include "engine/render/TextureCache.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <algorithm>
 
 #include "engine/base/FileUtils.h"
@@ -44,7 +47,15 @@ TextureCache::~TextureCache() {
 std::string TextureCache::keyFor(const std::string& path) const {
     if (path.empty()) return path;
     std::string full = FileUtils::getInstance()->fullPathForFilename(path);
-    return full.empty() ? path : full;
+    if (full.empty()) return path;
+    // "skins/../planet.png" and "planet.png" are one file and must be one texture. Only paths with
+    // dot segments pay for the look-up, which follows links as opening the file would.
+    if (full.find("/./") != std::string::npos || full.find("/../") != std::string::npos) {
+        std::error_code error;
+        std::filesystem::path real = std::filesystem::weakly_canonical(full, error);
+        if (!error) return real.string();
+    }
+    return full;
 }
 
 Texture2D* TextureCache::addImage(const std::string& path) {

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
@@ -129,6 +131,10 @@ TEST_F(CacheTest, AddImageSharesOneTexturePerFileAndFailsCleanly) {
     EXPECT_EQ(cache->addImage(dir + "/a.png"), t);
     EXPECT_EQ(cache->getTextureForKey("a.png"), t);
     EXPECT_EQ(cache->getTextureForKey(dir + "/a.png"), t);
+    // The same file reached through dot segments is the same texture.
+    ASSERT_EQ(::mkdir((dir + "/sub").c_str(), 0755), 0);
+    EXPECT_EQ(cache->addImage("sub/../a.png"), t);
+    EXPECT_EQ(cache->addImage(dir + "/./sub/.././a.png"), t);
 
     writeText("broken.png", "\x89PNG\r\n\x1a\nnot really");
     EXPECT_EQ(errorLines([&] { EXPECT_EQ(cache->addImage("missing.png"), nullptr); }), 1);
