@@ -26,6 +26,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
@@ -166,6 +167,9 @@ class Gallery : public Scene {
     }
 
     void buildPages() {
+        // The game's frame animations draw from its packed sheets, which the game loads at start.
+        for (const std::string& sheet : namesIn("TexturePacker", {".plist"}))
+            SpriteFrameCache::getInstance()->addSpriteFramesWithFile("TexturePacker/" + sheet + ".plist");
         std::vector<std::string> frames = namesIn("Animation/Frame", {".json", ".xson"});
         const size_t perPage = 6;
         for (size_t first = 0; first < frames.size(); first += perPage) {
