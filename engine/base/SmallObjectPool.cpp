@@ -5,6 +5,10 @@
 #include <mutex>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define E2D_POOL_BYPASS 1
 #elif defined(__has_feature)
@@ -36,6 +40,38 @@ struct SizeClass {
 
 std::atomic<size_t> g_inUse{0};
 
+// Chunks are cut from large regions that the system may back with huge pages: a scene's objects
+// spread over a few tens of megabytes, and with small pages nearly every object of a frame's walk
+// would also miss the address translation cache.
+constexpr size_t kRegionBytes = 2 * 1024 * 1024;
+
+struct RegionCutter {
+    std::mutex lock;
+    char* next = nullptr;
+    char* end = nullptr;
+};
+
+RegionCutter& regions() {
+    static auto* cutter = new RegionCutter();
+    return *cutter;
+}
+
+char* newChunk() {
+    RegionCutter& r = regions();
+    std::lock_guard<std::mutex> guard(r.lock);
+    if (r.next == r.end) {
+        auto* region = static_cast<char*>(::operator new(kRegionBytes, std::align_val_t(kRegionBytes)));
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        madvise(region, kRegionBytes, MADV_HUGEPAGE);  // a hint; ignored where unsupported
+#endif
+        r.next = region;
+        r.end = region + kRegionBytes;
+    }
+    char* chunk = r.next;
+    r.next += kChunkBytes;
+    return chunk;
+}
+
 // Never destroyed: objects may be released during static destruction.
 SizeClass* classes() {
     static SizeClass* all = new SizeClass[kClasses];
@@ -65,7 +101,7 @@ void* SmallObjectPool::allocate(size_t size) {
         } else {
             if (c.bump + blockSize > c.end) {
                 // The tail of the old chunk (less than one block) is left unused.
-                c.bump = static_cast<char*>(::operator new(kChunkBytes, std::align_val_t(64)));
+                c.bump = newChunk();
                 c.end = c.bump + kChunkBytes;
             }
             block = c.bump;
