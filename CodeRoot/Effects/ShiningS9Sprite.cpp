@@ -38,9 +38,7 @@ ShiningS9Sprite* ShiningS9Sprite::create(const std::string& frameName, const e2d
 ShiningS9Sprite* ShiningS9Sprite::createWithPicture(const std::string& imagePath, const e2d::Size& size) {
     e2d::Texture2D* texture = e2d::TextureCache::getInstance()->addImage(imagePath);
     if (!texture) return nullptr;
-    return create(
-        e2d::SpriteFrame::createWithTexture(texture, e2d::Rect(e2d::Vec2::ZERO, texture->getContentSize())),
-        size);
+    return create(e2d::SpriteFrame::createWithTexture(texture), size);
 }
 
 ShiningS9Sprite* ShiningS9Sprite::create(e2d::SpriteFrame* frame, const e2d::Size& size,

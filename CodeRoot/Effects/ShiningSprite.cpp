@@ -43,8 +43,7 @@ ShiningSprite* ShiningSprite::create(const std::string& frameName) {
 ShiningSprite* ShiningSprite::createWithPicture(const std::string& imagePath) {
     e2d::Texture2D* texture = e2d::TextureCache::getInstance()->addImage(imagePath);
     if (!texture) return nullptr;
-    return create(
-        e2d::SpriteFrame::createWithTexture(texture, e2d::Rect(e2d::Vec2::ZERO, texture->getContentSize())));
+    return create(e2d::SpriteFrame::createWithTexture(texture));
 }
 
 bool ShiningSprite::init() {
@@ -109,8 +108,7 @@ void ShiningSprite::viewPicture(e2d::Texture2D* texture, e2d::PixelFormat pixelF
     if (!texture) return;
     const e2d::PixelFormat saved = e2d::Texture2D::getDefaultAlphaPixelFormat();
     e2d::Texture2D::setDefaultAlphaPixelFormat(pixelFormat);
-    setSpriteFrame(
-        e2d::SpriteFrame::createWithTexture(texture, e2d::Rect(e2d::Vec2::ZERO, texture->getContentSize())));
+    setSpriteFrame(e2d::SpriteFrame::createWithTexture(texture));
     e2d::Texture2D::setDefaultAlphaPixelFormat(saved);
 }
 

@@ -25,8 +25,7 @@ e2d::SpriteFrame* frameOfPicture(const std::string& path, const char* what) {
         e2d::logError("button: the picture \"%s\" for the %s look cannot be loaded", path.c_str(), what);
         return nullptr;
     }
-    return e2d::SpriteFrame::createWithTexture(texture,
-                                               e2d::Rect(e2d::Vec2::ZERO, texture->getContentSize()));
+    return e2d::SpriteFrame::createWithTexture(texture);
 }
 
 bool touchInContent(const e2d::Touch* touch, const e2d::Node* node) {

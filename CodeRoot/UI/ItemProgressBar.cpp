@@ -23,14 +23,6 @@ float clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
 }
 
-e2d::SpriteFrame* frameOfPicture(const std::string& path) {
-    if (path.empty()) return nullptr;
-    e2d::Texture2D* texture = e2d::TextureCache::getInstance()->addImage(path);
-    if (!texture) return nullptr;
-    return e2d::SpriteFrame::createWithTexture(texture,
-                                               e2d::Rect(e2d::Vec2::ZERO, texture->getContentSize()));
-}
-
 e2d::SpriteFrame* frameNamed(const std::string& name) {
     return name.empty() ? nullptr : e2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
 }
@@ -52,9 +44,9 @@ ItemProgressBar* ItemProgressBar::create(e2d::SpriteFrame* frame, e2d::SpriteFra
 
 ItemProgressBar* ItemProgressBar::createWithPicture(const std::string& imagePath,
                                                     const std::string& backImagePath) {
-    e2d::SpriteFrame* frame = frameOfPicture(imagePath);
+    e2d::SpriteFrame* frame = e2d::SpriteFrame::createWithImageFile(imagePath);
     if (!frame) return nullptr;
-    return create(frame, frameOfPicture(backImagePath));
+    return create(frame, e2d::SpriteFrame::createWithImageFile(backImagePath));
 }
 
 e2d::GLProgram* ItemProgressBar::createGLProgramX() {

@@ -17,13 +17,6 @@ e2d::SpriteFrame* frameNamed(const std::string& name) {
     return name.empty() ? nullptr : e2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
 }
 
-e2d::SpriteFrame* frameOfPicture(const std::string& path) {
-    if (path.empty()) return nullptr;
-    e2d::Texture2D* texture = e2d::TextureCache::getInstance()->addImage(path);
-    if (!texture) return nullptr;
-    return e2d::SpriteFrame::createWithTexture(texture,
-                                               e2d::Rect(e2d::Vec2::ZERO, texture->getContentSize()));
-}
 }  // namespace
 
 ItemProgressCircle* ItemProgressCircle::create(const std::string& frameName,
@@ -37,9 +30,9 @@ ItemProgressCircle* ItemProgressCircle::create(e2d::SpriteFrame* frame, e2d::Spr
 
 ItemProgressCircle* ItemProgressCircle::createWithPicture(const std::string& imagePath,
                                                           const std::string& backImagePath) {
-    e2d::SpriteFrame* frame = frameOfPicture(imagePath);
+    e2d::SpriteFrame* frame = e2d::SpriteFrame::createWithImageFile(imagePath);
     if (!frame) return nullptr;
-    return create(frame, frameOfPicture(backImagePath));
+    return create(frame, e2d::SpriteFrame::createWithImageFile(backImagePath));
 }
 
 e2d::GLProgram* ItemProgressCircle::createGLProgramX() {

@@ -9,6 +9,16 @@ SpriteFrame::~SpriteFrame() {
     if (_texture) _texture->release();
 }
 
+SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture) {
+    if (!texture) return nullptr;
+    return createWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()));
+}
+
+SpriteFrame* SpriteFrame::createWithImageFile(const std::string& imageFile) {
+    if (imageFile.empty()) return nullptr;
+    return createWithTexture(TextureCache::getInstance()->addImage(imageFile));
+}
+
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect) {
     return createWithTexture(texture, rect, false, Vec2::ZERO, rect.size);
 }

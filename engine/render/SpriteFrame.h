@@ -26,8 +26,13 @@ class SpriteFrame : public Ref {
     static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect);
     static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,
                                           const Vec2& offset, const Size& originalSize);
+    // The whole texture as one frame.
+    static SpriteFrame* createWithTexture(Texture2D* texture);
     // The texture comes from the TextureCache.
     static SpriteFrame* create(const std::string& textureFile, const Rect& rect);
+    // The whole picture of an image file through the TextureCache; nullptr for an empty path or a
+    // file that cannot be loaded (the cache logs why).
+    static SpriteFrame* createWithImageFile(const std::string& imageFile);
 
     bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
                          const Size& originalSize);

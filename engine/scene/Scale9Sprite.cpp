@@ -33,8 +33,7 @@ Scale9Sprite* Scale9Sprite::create() {
 Scale9Sprite* Scale9Sprite::create(const std::string& imageFile, const Rect& capInsets) {
     Texture2D* texture = TextureCache::getInstance()->addImage(imageFile);
     if (!texture) return nullptr;
-    return createWithSpriteFrame(
-        SpriteFrame::createWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize())), capInsets);
+    return createWithSpriteFrame(SpriteFrame::createWithTexture(texture), capInsets);
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
