@@ -55,9 +55,12 @@ Renderer::~Renderer() {
 bool Renderer::initGL() {
     if (_vbo) return true;
     if (!glGetString(GL_VERSION)) {
-        logError("Renderer: no current GL context");
+        // Said once: a frame loop without a context would repeat it every frame.
+        if (!_toldNoContext) logError("Renderer: no current GL context");
+        _toldNoContext = true;
         return false;
     }
+    _toldNoContext = false;
     GLuint buffers[3] = {0, 0, 0};
     glGenBuffers(3, buffers);
     _vbo = buffers[0];

@@ -101,6 +101,7 @@ class Renderer {
     int _drawnVertices = 0;
     bool _rendering = false;
     bool _dryRun = false;
+    bool _toldNoContext = false;
 };
 
 }  // namespace e2d

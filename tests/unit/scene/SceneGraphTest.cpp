@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/ParallaxNode.h"
@@ -181,4 +182,20 @@ TEST_F(SceneGraph, ParallaxLayersMoveAtTheirRates) {
     parallax->setPosition(0, 0);
     parallax->visit(nullptr, Mat4::IDENTITY, 0);
     EXPECT_NEAR(near->convertToWorldSpace(Vec2::ZERO).x, 0, 1e-3);
+}
+
+// A Director run without a GL context (tests, tools) says so once, not once a frame.
+TEST(DirectorWithoutContext, SaysSoOnceNotEveryFrame) {
+    Director::destroyInstance();
+    int lines = 0;
+    auto previous = Log::setSink([&lines](LogLevel level, const std::string& line) {
+        if (level == LogLevel::Error && line.find("no current GL context") != std::string::npos) ++lines;
+    });
+    Director* director = Director::getInstance();
+    director->runWithScene(Scene::create());
+    for (int i = 0; i < 30; ++i)
+        director->mainLoop(1.0f / 60.0f);
+    Log::setSink(previous);
+    Director::destroyInstance();
+    EXPECT_EQ(lines, 1);
 }
