@@ -105,9 +105,9 @@ void Sequence::update(float t) {
     }
 }
 
-void Sequence::prefetchParts(int depth) const {
-    if (_parts.empty()) return;
-    prefetchPart(_parts[std::min(_next, _parts.size() - 1)].action, depth);
+void Sequence::collectMemory(ActionMemory& out) const {
+    out.add(this);
+    if (!_parts.empty()) _parts[std::min(_next, _parts.size() - 1)].action->collectMemory(out);
 }
 
 Sequence* Sequence::clone() const {
@@ -192,9 +192,10 @@ void Spawn::update(float t) {
     }
 }
 
-void Spawn::prefetchParts(int depth) const {
+void Spawn::collectMemory(ActionMemory& out) const {
+    out.add(this);
     for (const Part& p : _parts)
-        if (!p.finished) prefetchPart(p.action, depth);
+        if (!p.finished) p.action->collectMemory(out);
 }
 
 Spawn* Spawn::clone() const {
