@@ -11,16 +11,21 @@ namespace e2d {
 
 class Node;
 
-// Where an action's next step will read and write: the objects of its running parts, for the action
-// manager to fetch ahead of time (see ActionManager::update).
-struct ActionMemory {
-    static constexpr int kCapacity = 7;
-    const void* objects[kCapacity] = {};
-    int count = 0;
-    void add(const void* object) {
-        if (count < kCapacity) objects[count++] = object;
-    }
-};
+// Starts fetching the first two cache lines of an object (actions are at most a few lines long).
+inline void prefetchObject(const void* object) {
+    __builtin_prefetch(object);
+    __builtin_prefetch(static_cast<const char*>(object) + 64);
+}
+
+// prefetchParts of one part: the part itself at depth 0, its own parts deeper down.
+template <class A>
+inline void prefetchPart(const A* part, int depth) {
+    if (!part) return;
+    if (depth == 0)
+        prefetchObject(part);
+    else
+        part->prefetchParts(depth - 1);
+}
 
 class Action : public Ref {
   public:
@@ -38,9 +43,12 @@ class Action : public Ref {
     virtual void step(float dt) {}
     // t in [0, 1].
     virtual void update(float t) {}
-    // Adds itself and the parts its next step will touch (containers: their running parts, and
-    // theirs). Only a hint for fetching memory early; actions without parts need not override it.
-    virtual void collectMemory(ActionMemory& out) const { out.add(this); }
+    // Asks for the memory of the parts this action will touch on its next step, `depth` levels below
+    // its direct parts (0: the direct parts themselves). The action manager calls it for targets a few
+    // places ahead of the one it is stepping, a level deeper the nearer they come, so that by a target's
+    // turn its whole tree is in the cache instead of being fetched one pointer at a time. A hint: it
+    // changes nothing, and actions without parts need not implement it.
+    virtual void prefetchParts(int depth) const {}
 
     Node* getTarget() const { return _target; }
     void setTarget(Node* target) { _target = target; }

@@ -105,9 +105,9 @@ void Sequence::update(float t) {
     }
 }
 
-void Sequence::collectMemory(ActionMemory& out) const {
-    out.add(this);
-    if (!_parts.empty()) _parts[std::min(_next, _parts.size() - 1)].action->collectMemory(out);
+void Sequence::prefetchParts(int depth) const {
+    if (_parts.empty()) return;
+    prefetchPart(_parts[std::min(_next, _parts.size() - 1)].action, depth);
 }
 
 Sequence* Sequence::clone() const {
@@ -192,10 +192,9 @@ void Spawn::update(float t) {
     }
 }
 
-void Spawn::collectMemory(ActionMemory& out) const {
-    out.add(this);
+void Spawn::prefetchParts(int depth) const {
     for (const Part& p : _parts)
-        if (!p.finished) p.action->collectMemory(out);
+        if (!p.finished) prefetchPart(p.action, depth);
 }
 
 Spawn* Spawn::clone() const {

@@ -33,7 +33,7 @@ class Sequence : public ActionInterval {
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
-    void collectMemory(ActionMemory& out) const override;
+    void prefetchParts(int depth) const override;
     Sequence* clone() const override;
     // The reversed parts in reverse order.
     Sequence* reverse() const override;
@@ -67,7 +67,7 @@ class Spawn : public ActionInterval {
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
-    void collectMemory(ActionMemory& out) const override;
+    void prefetchParts(int depth) const override;
     Spawn* clone() const override;
     Spawn* reverse() const override;
 
@@ -90,10 +90,7 @@ class Repeat : public ActionInterval {
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
-    void collectMemory(ActionMemory& out) const override {
-        out.add(this);
-        if (_inner) _inner->collectMemory(out);
-    }
+    void prefetchParts(int depth) const override { prefetchPart(_inner, depth); }
     Repeat* clone() const override;
     Repeat* reverse() const override;
     FiniteTimeAction* getInnerAction() const { return _inner; }
@@ -117,10 +114,7 @@ class RepeatForever : public Action {
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;
-    void collectMemory(ActionMemory& out) const override {
-        out.add(this);
-        if (_inner) _inner->collectMemory(out);
-    }
+    void prefetchParts(int depth) const override { prefetchPart(_inner, depth); }
     RepeatForever* clone() const override;
     RepeatForever* reverse() const override;
     ActionInterval* getInnerAction() const { return _inner; }
@@ -141,10 +135,7 @@ class Speed : public Action {
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;
-    void collectMemory(ActionMemory& out) const override {
-        out.add(this);
-        if (_inner) _inner->collectMemory(out);
-    }
+    void prefetchParts(int depth) const override { prefetchPart(_inner, depth); }
     Speed* clone() const override;
     Speed* reverse() const override;
     float getSpeed() const { return _speed; }
@@ -167,10 +158,7 @@ class TargetedAction : public ActionInterval {
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
-    void collectMemory(ActionMemory& out) const override {
-        out.add(this);
-        if (_inner) _inner->collectMemory(out);
-    }
+    void prefetchParts(int depth) const override { prefetchPart(_inner, depth); }
     TargetedAction* clone() const override;
     TargetedAction* reverse() const override;
     Node* getForcedTarget() const { return _forcedTarget; }

@@ -16,10 +16,7 @@ class ActionEase : public ActionInterval {
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
-    void collectMemory(ActionMemory& out) const override {
-        out.add(this);
-        if (_inner) _inner->collectMemory(out);
-    }
+    void prefetchParts(int depth) const override { prefetchPart(_inner, depth); }
     ActionInterval* getInnerAction() const { return _inner; }
     // The curve itself.
     virtual float ease(float t) const = 0;

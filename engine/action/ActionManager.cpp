@@ -32,7 +32,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     Element* e = find(target);
     if (!e) {
         // An element made during an update is past the end of that update's walk.
-        _elements.push_back(Element{target, {}, 0, 0, paused, false, {}});
+        _elements.push_back(Element{target, {}, 0, 0, paused, false});
         _index[target] = _elements.size() - 1;
         target->retain();
         e = &_elements.back();
@@ -182,9 +182,8 @@ void ActionManager::update(float dt) {
     // notes how many a target had before (see Element::stamp). Counting a target's actions only when
     // its turn comes would run an action that an earlier target's step added to a later target in this
     // same frame, a frame ahead of one added to an earlier target.
-    constexpr size_t kPrefetchAhead = 6;
     for (size_t i = 0; i < count; ++i) {
-        if (i + kPrefetchAhead < count) prefetch(_elements[i + kPrefetchAhead]);
+        prefetchAhead(i, count);
         if (_elements[i].dead || _elements[i].paused) continue;
         const size_t actionCount =
             _elements[i].stamp == _updateCount ? _elements[i].runnable : _elements[i].actions.size();
@@ -200,14 +199,6 @@ void ActionManager::update(float dt) {
             if (stillHere && action->isDone()) removeSlot(i, k);
             action->release();
         }
-        // A tree changes shape only when one of its parts ends, so each target's note is renewed every
-        // fourth frame (a stale note costs a few early fetches of the wrong objects, nothing more).
-        Element& stepped = _elements[i];
-        if ((i + _updateCount) % 4 == 0 || stepped.memory.count == 0) {
-            stepped.memory.count = 0;
-            if (!stepped.dead && !stepped.actions.empty() && stepped.actions[0])
-                stepped.actions[0]->collectMemory(stepped.memory);
-        }
     }
     _updating = false;
     if (_needsCompact) compact();
@@ -219,18 +210,22 @@ void ActionManager::update(float dt) {
 }
 
 // A big scene's walk is bound by memory: each target's action tree is a chain of objects, each found
-// through the one before, and fetching them one pointer at a time stalls on every link. Each element
-// remembers where its tree was when it was last stepped; fetching that for a target a few places ahead
-// keeps several targets' fetches in flight, so by its turn a target's tree is in the cache. (A
-// remembered object that has since gone is only fetched, never read.)
-void ActionManager::prefetch(const Element& e) const {
-    const char* target = reinterpret_cast<const char*>(e.target);
-    __builtin_prefetch(target);
-    __builtin_prefetch(target + 64);
-    for (int k = 0; k < e.memory.count; ++k) {
-        const char* object = static_cast<const char*>(e.memory.objects[k]);
-        __builtin_prefetch(object);
-        __builtin_prefetch(object + 64);
+// through the one before. Walking the chain of the target `kStride * (levels + 1)` places ahead one
+// level at a time keeps several targets' fetches in flight, so by its turn a target's tree is cached.
+void ActionManager::prefetchAhead(size_t i, size_t count) const {
+    constexpr size_t kStride = 4;
+    constexpr int kLevels = 3;
+    const size_t first = i + kStride * (kLevels + 1);
+    if (first < count) {
+        const Element& e = _elements[first];
+        prefetchObject(e.target);
+        if (!e.actions.empty() && e.actions[0]) prefetchObject(e.actions[0]);
+    }
+    for (int level = 0; level < kLevels; ++level) {
+        const size_t at = first - kStride * size_t(level + 1);
+        if (at >= count) continue;
+        const Element& e = _elements[at];
+        if (!e.dead && !e.actions.empty() && e.actions[0]) e.actions[0]->prefetchParts(level);
     }
 }
 

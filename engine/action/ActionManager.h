@@ -7,12 +7,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/action/Action.h"
 #include "engine/action/SmallVector.h"
 #include "engine/base/Ref.h"
 
 namespace e2d {
 
+class Action;
 class Node;
 
 class ActionManager : public Ref {
@@ -47,8 +47,6 @@ class ActionManager : public Ref {
         unsigned stamp = 0;
         bool paused = false;
         bool dead = false;
-        // What the first action touched when it was last stepped, fetched a few targets early.
-        ActionMemory memory;
     };
     Element* find(const Node* target);
     const Element* find(const Node* target) const;
@@ -58,7 +56,7 @@ class ActionManager : public Ref {
     // releases it when it ends.
     Node* dropElement(size_t element);
     void compact();
-    void prefetch(const Element& e) const;
+    void prefetchAhead(size_t i, size_t count) const;
 
     std::vector<Element> _elements;
     std::unordered_map<const Node*, size_t> _index;
