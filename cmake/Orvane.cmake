@@ -20,6 +20,11 @@ endif()
 if(ORVANE_SANITIZE)
   add_compile_options(-fsanitize=${ORVANE_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=${ORVANE_SANITIZE})
+  # A float converted to an integer it does not fit is undefined too, but not part of "undefined".
+  if(ORVANE_SANITIZE MATCHES "undefined")
+    add_compile_options(-fsanitize=float-cast-overflow -fno-sanitize-recover=float-cast-overflow)
+    add_link_options(-fsanitize=float-cast-overflow)
+  endif()
 endif()
 
 # What every executable of a sanitizer build carries: the sanitizers' default options and suppression
