@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),ON,OFF)
 BUILD := build
 
-.PHONY: setup configure build play test bench fuzz format tidy clean
+.PHONY: setup configure build play test bench fuzz sanitize format tidy clean
 
 setup:
 	@scripts/setup.sh
@@ -26,6 +26,10 @@ bench: build
 
 fuzz: setup
 	@scripts/fuzz-smoke.sh --long
+
+# The whole suite under ASan+UBSan and under TSan; long, so not part of test.
+sanitize: setup
+	@JOBS=$(JOBS) scripts/sanitize.sh all
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -20,7 +20,26 @@ endif()
 if(ORVANE_SANITIZE)
   add_compile_options(-fsanitize=${ORVANE_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=${ORVANE_SANITIZE})
+  # A float converted to an integer it does not fit is undefined too, but not part of "undefined".
+  if(ORVANE_SANITIZE MATCHES "undefined")
+    add_compile_options(-fsanitize=float-cast-overflow -fno-sanitize-recover=float-cast-overflow)
+    add_link_options(-fsanitize=float-cast-overflow)
+  endif()
 endif()
+
+# What every executable of a sanitizer build carries: the sanitizers' default options and suppression
+# files, and a dlclose that keeps libraries mapped (see tests/sanitizers/README.md). Exported so that
+# the sanitizer runtimes and the GL driver's loaders find them. Nothing in other builds.
+function(orvane_sanitized_executable target)
+  if(ORVANE_SANITIZE)
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/sanitizers/SanitizerRuntime.cpp)
+    target_compile_definitions(${target} PRIVATE ORVANE_SANITIZER_DIR="${CMAKE_SOURCE_DIR}/tests/sanitizers")
+    foreach(symbol dlclose __asan_default_options __lsan_default_options __ubsan_default_options
+                   __tsan_default_options)
+      target_link_options(${target} PRIVATE -Wl,--export-dynamic-symbol=${symbol})
+    endforeach()
+  endif()
+endfunction()
 
 # Collects the C++ sources directly in each listed folder (relative to the current source dir).
 function(orvane_sources out)

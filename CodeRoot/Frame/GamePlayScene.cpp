@@ -1,5 +1,7 @@
 #include "Frame/GamePlayScene.h"
 
+#include <unordered_set>
+
 #include "Data/ChestInfo.h"
 #include "Data/DailyRewardInfo.h"
 #include "Data/PlanetInfo.h"
@@ -32,6 +34,14 @@ const char* const kGameSheets[] = {"TexturePacker/GameRes-0", "TexturePacker/Gam
                                    "TexturePacker/GameRes-2", "TexturePacker/GameUI"};
 constexpr int kLayerZLaunch = 2;
 constexpr int kLayerZPlanet = 0;
+
+// The sheet textures held for the whole process, one extra reference each however often the play
+// scene starts. Never destroyed (a static destructor would run after the GL context is gone); being
+// reachable from here is also what tells the leak checker that they stay on purpose.
+std::unordered_set<e2d::Texture2D*>& pinnedSheetTextures() {
+    static auto* pinned = new std::unordered_set<e2d::Texture2D*>();
+    return *pinned;
+}
 }  // namespace
 
 e2d::Scene* GamePlayScene::createScene() {
@@ -68,7 +78,8 @@ bool GamePlayScene::init() {
 
     // The game's sheets stay for the process: one extra reference on each texture, never dropped.
     for (const char* sheet : kGameSheets)
-        if (e2d::Texture2D* texture = GameIOTools::getInstance()->loadFrameRes(sheet)) texture->retain();
+        if (e2d::Texture2D* texture = GameIOTools::getInstance()->loadFrameRes(sheet))
+            if (pinnedSheetTextures().insert(texture).second) texture->retain();
 
     auto* director = e2d::Director::getInstance();
     const e2d::Size visible = director->getVisibleSize();

@@ -13,11 +13,13 @@
 #include "State/PlanetManageData.h"
 #include "State/PropertyRefresh.h"
 #include "State/UserPropertyData.h"
+#include "Storage/GameIOTools.h"
 #include "UI/ItemProgressBar.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Random.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -248,4 +250,29 @@ TEST_F(PlaySceneTest, BackgroundStopsTheLoopAndForegroundRepairsTheBoostEveryTim
         EXPECT_TRUE(economy->isFirstLaunch());
         EXPECT_TRUE(economy->isOffline());
     }
+}
+
+TEST_F(PlaySceneTest, SheetTexturesKeepOneExtraReferenceHoweverOftenThePlaySceneStarts) {
+    auto sheetReferences = [] {
+        std::vector<int> counts;
+        for (const char* sheet : {"TexturePacker/GameRes-0", "TexturePacker/GameUI"}) {
+            Texture2D* texture = GameIOTools::getInstance()->loadFrameRes(sheet);
+            counts.push_back(texture ? texture->getReferenceCount() : -1);
+        }
+        return counts;
+    };
+    std::vector<int> counts;
+    for (int start = 0; start < 3; ++start) {
+        Director::getInstance()->runWithScene(GamePlayScene::createScene());
+        frames(1);
+        Director::destroyInstance();
+        test::headlessView(720, 1280);
+        // Once the scene is gone, what holds a sheet is the cache, the sprite frames and the one pin.
+        if (start == 0) counts = sheetReferences();
+        EXPECT_EQ(sheetReferences(), counts) << "start " << start;
+    }
+    EXPECT_GE(counts.front(), 2);
+    // The pin outlives a sweep of textures nobody holds.
+    TextureCache::getInstance()->removeUnusedTextures();
+    EXPECT_EQ(sheetReferences(), counts);
 }

@@ -234,9 +234,12 @@ TEST_F(SaveFiles, KilledWhileSavingNeverLeavesAnUnreadableSave) {
     ASSERT_TRUE(save("Crash", R"({"n":0})"));
     int roundsWithProgress = 0;
     for (int round = 0; round < 40; ++round) {
+        int saved[2];
+        ASSERT_EQ(::pipe(saved), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(saved[0]);
             // Saves of changing sizes until killed.
             for (int n = 1;; ++n) {
                 rapidjson::Document doc;
@@ -244,8 +247,15 @@ TEST_F(SaveFiles, KilledWhileSavingNeverLeavesAnUnreadableSave) {
                     R"({"n":)" + std::to_string(n) + R"(,"pad":")" + randomText(size_t(n % 7) * 9000) + "\"}";
                 parseJsonText(doc, json);
                 GameIOTools::getInstance()->writeSavingData("Crash", doc);
+                if (n == 1) (void)!::write(saved[1], "s", 1);
             }
         }
+        // The kill's moment is counted from the child's first save, not from the fork, so that a slow
+        // start (a loaded machine, a sanitizer build) still leaves the kill among the saves.
+        ::close(saved[1]);
+        char byte = 0;
+        (void)!::read(saved[0], &byte, 1);
+        ::close(saved[0]);
         ::usleep(static_cast<useconds_t>(e2d::Random::range(0, 25000)));
         ::kill(child, SIGKILL);
         int status = 0;
