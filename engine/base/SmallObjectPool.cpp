@@ -115,11 +115,11 @@ void* SmallObjectPool::allocate(size_t size) {
 
 void SmallObjectPool::deallocate(void* block, size_t size) noexcept {
 #ifdef E2D_POOL_BYPASS
-    ::operator delete(block, size);
+    ::operator delete(block);
 #else
     if (!block) return;
     if (size > kMaxPooledSize) {
-        ::operator delete(block, size);
+        ::operator delete(block);
         return;
     }
     const size_t index = classIndex(size);
