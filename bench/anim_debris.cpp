@@ -17,19 +17,14 @@
 #include "engine/render/SpriteFrame.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "gl_context.h"
 
 using namespace e2d;
 
 namespace {
 
 HeadlessContext* context() {
-    static HeadlessContext* c = [] {
-        auto* made = new HeadlessContext();
-        if (!made->create()) return static_cast<HeadlessContext*>(nullptr);
-        glstate::invalidate();
-        return made;
-    }();
-    return c && c->makeCurrent() ? c : nullptr;
+    return bench::glContext();
 }
 
 struct Flight {

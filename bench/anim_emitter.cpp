@@ -13,19 +13,14 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
+#include "gl_context.h"
 
 using namespace e2d;
 
 namespace {
 
 HeadlessContext* context() {
-    static HeadlessContext* c = [] {
-        auto* made = new HeadlessContext();
-        if (!made->create()) return static_cast<HeadlessContext*>(nullptr);
-        glstate::invalidate();
-        return made;
-    }();
-    return c && c->makeCurrent() ? c : nullptr;
+    return bench::glContext();
 }
 
 // Gravity mode with every variance in use, 2,000 places, living 2 s at 1,000 a second: full.

@@ -14,19 +14,14 @@
 #include "engine/scene/Director.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/skeleton/SkeletonJson.h"
+#include "gl_context.h"
 
 using namespace e2d;
 
 namespace {
 
 HeadlessContext* context() {
-    static HeadlessContext* c = [] {
-        auto* made = new HeadlessContext();
-        if (!made->create()) return static_cast<HeadlessContext*>(nullptr);
-        glstate::invalidate();
-        return made;
-    }();
-    return c && c->makeCurrent() ? c : nullptr;
+    return bench::glContext();
 }
 
 // Two arms of ten bones from the root, a region on every bone, and an animation keying every bone

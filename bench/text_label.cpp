@@ -13,6 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/text/FontAtlas.h"
 #include "engine/text/Label.h"
+#include "gl_context.h"
 
 using namespace e2d;
 
@@ -34,13 +35,7 @@ std::string text200() {
 }
 
 HeadlessContext* context() {
-    static HeadlessContext* c = [] {
-        auto* made = new HeadlessContext();
-        if (!made->create()) return static_cast<HeadlessContext*>(nullptr);
-        glstate::invalidate();
-        return made;
-    }();
-    return c && c->makeCurrent() ? c : nullptr;
+    return bench::glContext();
 }
 
 // Creating the label and laying out 200 characters wrapped in a box; glyphs are already in the atlas,
