@@ -4,26 +4,13 @@
 #include "UI/SmartLabel.h"
 #include "engine/render/SpriteFrame.h"
 
-namespace {
-template <class... Args>
-ItemButtonFrame* make(Args&&... args) {
-    auto* button = new ItemButtonFrame();
-    if (!button->init(std::forward<Args>(args)...)) {
-        delete button;
-        return nullptr;
-    }
-    button->autorelease();
-    return button;
-}
-}  // namespace
-
 ItemButtonFrame::~ItemButtonFrame() {
     releaseFrames();
 }
 
 ItemButtonFrame* ItemButtonFrame::create(e2d::SpriteFrame* normal, e2d::SpriteFrame* pressed,
                                          e2d::SpriteFrame* locked) {
-    return make(normal, pressed, locked);
+    return e2d::createAutoreleased<ItemButtonFrame>(normal, pressed, locked);
 }
 
 ItemButtonFrame* ItemButtonFrame::create(const std::string& normal, const std::string& pressed,
@@ -32,7 +19,7 @@ ItemButtonFrame* ItemButtonFrame::create(const std::string& normal, const std::s
     e2d::SpriteFrame* p = button_parts::frameByName(pressed, "pressed");
     e2d::SpriteFrame* l = locked.empty() ? nullptr : button_parts::frameByName(locked, "locked");
     if (!n || !p || (!locked.empty() && !l)) return nullptr;
-    return make(n, p, l);
+    return e2d::createAutoreleased<ItemButtonFrame>(n, p, l);
 }
 
 ItemButtonFrame* ItemButtonFrame::create(const std::string& normal, const std::string& pressed,
@@ -42,7 +29,7 @@ ItemButtonFrame* ItemButtonFrame::create(const std::string& normal, const std::s
     e2d::SpriteFrame* p = button_parts::frameByName(pressed, "pressed");
     e2d::SpriteFrame* l = locked.empty() ? nullptr : button_parts::frameByName(locked, "locked");
     if (!n || !p || (!locked.empty() && !l)) return nullptr;
-    return make(n, p, l, styleId, textId);
+    return e2d::createAutoreleased<ItemButtonFrame>(n, p, l, styleId, textId);
 }
 
 ItemButtonFrame* ItemButtonFrame::create(const std::string& normal, const std::string& pressed,
@@ -57,7 +44,7 @@ ItemButtonFrame* ItemButtonFrame::createWithPicture(const std::string& normal, c
     e2d::SpriteFrame* p = button_parts::frameOfPicture(pressed, "pressed");
     e2d::SpriteFrame* l = locked.empty() ? nullptr : button_parts::frameOfPicture(locked, "locked");
     if (!n || !p || (!locked.empty() && !l)) return nullptr;
-    return make(n, p, l, styleId, textId);
+    return e2d::createAutoreleased<ItemButtonFrame>(n, p, l, styleId, textId);
 }
 
 ItemButtonFrame* ItemButtonFrame::createWithPicture(const std::string& normal, const std::string& pressed,

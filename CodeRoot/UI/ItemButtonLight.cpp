@@ -9,36 +9,26 @@
 namespace {
 constexpr float kSelectedShiningSpeed = 3.0f;
 
-template <class... Args>
-ItemButtonLight* make(Args&&... args) {
-    auto* button = new ItemButtonLight();
-    if (!button->init(std::forward<Args>(args)...)) {
-        delete button;
-        return nullptr;
-    }
-    button->autorelease();
-    return button;
-}
 }  // namespace
 
 ItemButtonLight* ItemButtonLight::create(e2d::SpriteFrame* frame) {
-    return make(frame);
+    return e2d::createAutoreleased<ItemButtonLight>(frame);
 }
 
 ItemButtonLight* ItemButtonLight::create(const std::string& frameName) {
     e2d::SpriteFrame* frame = button_parts::frameByName(frameName, "light");
-    return frame ? make(frame) : nullptr;
+    return frame ? e2d::createAutoreleased<ItemButtonLight>(frame) : nullptr;
 }
 
 ItemButtonLight* ItemButtonLight::createWithPicture(const std::string& picture) {
     e2d::SpriteFrame* frame = button_parts::frameOfPicture(picture, "light");
-    return frame ? make(frame) : nullptr;
+    return frame ? e2d::createAutoreleased<ItemButtonLight>(frame) : nullptr;
 }
 
 ItemButtonLight* ItemButtonLight::create(const std::string& frameName, const std::string& styleId,
                                          const std::string& textId) {
     e2d::SpriteFrame* frame = button_parts::frameByName(frameName, "light");
-    return frame ? make(frame, styleId, textId) : nullptr;
+    return frame ? e2d::createAutoreleased<ItemButtonLight>(frame, styleId, textId) : nullptr;
 }
 
 bool ItemButtonLight::init(e2d::SpriteFrame* frame) {

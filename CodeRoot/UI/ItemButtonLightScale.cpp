@@ -7,27 +7,17 @@ namespace {
 constexpr float kButtonShiningSpeed = 6.0f;
 constexpr float kLabelShiningSpeed = 3.0f;
 
-template <class... Args>
-ItemButtonLightScale* make(Args&&... args) {
-    auto* button = new ItemButtonLightScale();
-    if (!button->init(std::forward<Args>(args)...)) {
-        delete button;
-        return nullptr;
-    }
-    button->autorelease();
-    return button;
-}
 }  // namespace
 
 ItemButtonLightScale* ItemButtonLightScale::create(e2d::SpriteFrame* frame, const e2d::Size& size,
                                                    const std::string& styleId, const std::string& textId) {
-    return make(frame, size, styleId, textId);
+    return e2d::createAutoreleased<ItemButtonLightScale>(frame, size, styleId, textId);
 }
 
 ItemButtonLightScale* ItemButtonLightScale::create(const std::string& frameName, const e2d::Size& size,
                                                    const std::string& styleId, const std::string& textId) {
     e2d::SpriteFrame* frame = button_parts::frameByName(frameName, "nine-slice");
-    return frame ? make(frame, size, styleId, textId) : nullptr;
+    return frame ? e2d::createAutoreleased<ItemButtonLightScale>(frame, size, styleId, textId) : nullptr;
 }
 
 ItemButtonLightScale* ItemButtonLightScale::createWithPicture(const std::string& picture,
@@ -35,20 +25,21 @@ ItemButtonLightScale* ItemButtonLightScale::createWithPicture(const std::string&
                                                               const std::string& styleId,
                                                               const std::string& textId) {
     e2d::SpriteFrame* frame = button_parts::frameOfPicture(picture, "nine-slice");
-    return frame ? make(frame, size, styleId, textId) : nullptr;
+    return frame ? e2d::createAutoreleased<ItemButtonLightScale>(frame, size, styleId, textId) : nullptr;
 }
 
 ItemButtonLightScale* ItemButtonLightScale::create(e2d::SpriteFrame* frame, const e2d::Size& size,
                                                    const e2d::Rect& capInsets, const std::string& styleId,
                                                    const std::string& textId) {
-    return make(frame, size, capInsets, styleId, textId);
+    return e2d::createAutoreleased<ItemButtonLightScale>(frame, size, capInsets, styleId, textId);
 }
 
 ItemButtonLightScale* ItemButtonLightScale::create(const std::string& frameName, const e2d::Size& size,
                                                    const e2d::Rect& capInsets, const std::string& styleId,
                                                    const std::string& textId) {
     e2d::SpriteFrame* frame = button_parts::frameByName(frameName, "nine-slice");
-    return frame ? make(frame, size, capInsets, styleId, textId) : nullptr;
+    return frame ? e2d::createAutoreleased<ItemButtonLightScale>(frame, size, capInsets, styleId, textId)
+                 : nullptr;
 }
 
 bool ItemButtonLightScale::init(e2d::SpriteFrame* frame, const e2d::Size& size, const e2d::Rect& capInsets,
