@@ -1,46 +1,14 @@
 // The action manager's frame with 10,000 nodes, each running a repeating sequence of moves,
 // rotations and fades: time per frame, and heap allocations per frame in steady state (counted by the
-// replaced global operator new below; the figure must be 0).
+// replaced global operators new of alloc_counter.h; the figure must be 0).
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "engine/action/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// The replacements pair malloc with free themselves; GCC cannot see that through inlined calls.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "alloc_counter.h"
 
 namespace {
 
@@ -69,7 +37,7 @@ void buildScene(int nodes) {
 }
 
 void reportAllocations(benchmark::State& state, long before) {
-    long allocations = g_allocations.load() - before;
+    long allocations = bench::allocationCount() - before;
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     if (allocations != 0) state.SkipWithError("heap allocations in steady state");
@@ -78,7 +46,7 @@ void reportAllocations(benchmark::State& state, long before) {
 void BM_ActionManagerUpdate(benchmark::State& state) {
     buildScene(static_cast<int>(state.range(0)));
     ActionManager* actions = Director::getInstance()->getActionManager();
-    long before = g_allocations.load();
+    long before = bench::allocationCount();
     for (auto _ : state)
         actions->update(kFrame);
     reportAllocations(state, before);
@@ -92,7 +60,7 @@ BENCHMARK(BM_ActionManagerUpdate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMilli
 void BM_DirectorFrame(benchmark::State& state) {
     buildScene(static_cast<int>(state.range(0)));
     Director* director = Director::getInstance();
-    long before = g_allocations.load();
+    long before = bench::allocationCount();
     for (auto _ : state)
         director->mainLoop(kFrame);
     reportAllocations(state, before);

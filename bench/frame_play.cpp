@@ -6,10 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "Effects/EffectShake.h"
 #include "Frame/AppDelegate.h"
 #include "Frame/GamePlayScene.h"
@@ -22,36 +18,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
-namespace {
-thread_local long t_allocations = 0;
-}
-
-// Counting replacements of the global allocation functions. GCC sees malloc/free pairs behind them
-// and takes them for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    ++t_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    ++t_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "alloc_counter.h"
 
 using namespace e2d;
 
@@ -100,11 +67,11 @@ void BM_PlaySceneFrame(benchmark::State& state) {
     int64_t frames = 0;
     int drawCalls = 0;
     for (auto _ : state) {
-        const long before = t_allocations;
+        const long before = bench::threadAllocationCount();
         const double start = threadCpuSeconds();
         director->mainLoop(1.0f / 60.0f);
         cpu += threadCpuSeconds() - start;
-        const long made = t_allocations - before;
+        const long made = bench::threadAllocationCount() - before;
         allocations += made;
         framesAllocating += made > 0;
         drawCalls = director->getRenderer()->getDrawCalls();
