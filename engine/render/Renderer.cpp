@@ -211,11 +211,18 @@ void Renderer::appendTriangles(const TrianglesCommand& cmd) {
         flush();
     if (!_batchMaterial) _batchMaterial = &cmd;
 
+    if (_batchSource) {
+        std::copy(_batchSource, _batchSource + _vertCount, _verts.data());
+        _batchSource = nullptr;
+    }
     const size_t base = _vertCount;
     _vertCount += size_t(t.vertCount);
     V3F_C4B_T2F* out = _verts.data() + base;
     if (cmd.isIdentityTransform()) {
-        std::copy(t.verts, t.verts + t.vertCount, out);
+        if (base == 0)
+            _batchSource = t.verts;
+        else
+            std::copy(t.verts, t.verts + t.vertCount, out);
     } else {
         const float* m = cmd.getModelView().m;
         for (int i = 0; i < t.vertCount; ++i) {
@@ -279,8 +286,8 @@ void Renderer::flush() {
         glstate::blendFunc(m.getBlendFunc().src, m.getBlendFunc().dst);
 
         glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_vertCount * sizeof(V3F_C4B_T2F)), _verts.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_vertCount * sizeof(V3F_C4B_T2F)),
+                     _batchSource ? _batchSource : _verts.data(), GL_STREAM_DRAW);
         if (_batchQuadsOnly) {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadIbo);
         } else {
@@ -310,6 +317,7 @@ void Renderer::flush() {
 
 void Renderer::resetBatch() {
     _batchMaterial = nullptr;
+    _batchSource = nullptr;
     _vertCount = 0;
     _indexCount = 0;
     _batchQuadsOnly = true;

@@ -87,6 +87,9 @@ class Renderer {
     // A batch of quads alone draws with the fixed pattern in _quadIbo and writes no indices.
     bool _batchQuadsOnly = true;
     const TrianglesCommand* _batchMaterial = nullptr;
+    // While the batch is one command drawn as it stands (no transform), its vertices are drawn from
+    // where the command keeps them; they are copied into _verts only when a second command joins.
+    const V3F_C4B_T2F* _batchSource = nullptr;
 
     // The shared default states, looked up once (a lookup by name allocates).
     RefPtr<ProgramState> _defaultTextured;

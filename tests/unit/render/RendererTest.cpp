@@ -2,6 +2,7 @@
 // pixels on the headless context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -220,6 +221,50 @@ TEST_F(RendererTest, ReadsBackAQuadUprightWithItsTransformAndColour) {
     EXPECT_EQ(pixel(41, 50), Color4B(0, 0, 0, 0));
     EXPECT_EQ(pixel(7, 50), Color4B(0, 0, 0, 0));
     EXPECT_EQ(pixel(10, 61), Color4B(0, 0, 0, 0));
+}
+
+TEST_F(RendererTest, OneBatchDrawsEveryPartWhetherUntransformedTransformedOrTriangles) {
+    // A batch that starts with an untransformed command draws it from the command's own vertices until
+    // another command joins; whatever the mix, every part must land where it belongs, in one draw.
+    // Parts: 0 and 2 untransformed 8 x 8 quads at (4, 4) and (36, 4); 1 a unit quad moved and scaled to
+    // (20, 36) 8 x 8; 3 a triangle over (40..56, 40..56).
+    V3F_C4B_T2F_Quad q0 = makeQuad(4, 4, 8, 8), q1 = makeQuad(0, 0, 1, 1), q2 = makeQuad(36, 4, 8, 8);
+    const Mat4 move = Mat4::translation(20, 36) * Mat4::scaling(8, 8);
+    V3F_C4B_T2F tri[3] = {{Vec3(40, 40, 0), Color4B::WHITE, Tex2F(0.5f, 0.5f)},
+                          {Vec3(56, 40, 0), Color4B::WHITE, Tex2F(0.5f, 0.5f)},
+                          {Vec3(40, 56, 0), Color4B::WHITE, Tex2F(0.5f, 0.5f)}};
+    const uint16_t triIndices[3] = {0, 1, 2};
+    struct Probe {
+        int x, y;  // image pixel (rows from the top) inside a part
+    };
+    const Probe probes[4] = {{8, 56}, {24, 24}, {40, 56}, {43, 20}};
+    const std::vector<std::vector<int>> orders = {{0}, {0, 1}, {1, 0}, {0, 2}, {0, 2, 3}, {0, 1, 2, 3}, {3, 0}};
+    for (const std::vector<int>& order : orders) {
+        SCOPED_TRACE(::testing::PrintToString(order));
+        QuadCommand quads[3];
+        TrianglesCommand triangles;
+        drawIntoTarget([&] {
+            for (int part : order) {
+                if (part == 3) {
+                    triangles.init(0, textures[0], nullptr, BlendFunc::ALPHA_PREMULTIPLIED,
+                                   {tri, triIndices, 3, 3}, Mat4::IDENTITY);
+                    renderer.addCommand(&triangles);
+                    continue;
+                }
+                const V3F_C4B_T2F_Quad* q = part == 0 ? &q0 : part == 1 ? &q1 : &q2;
+                quads[part].init(0, textures[0], nullptr, BlendFunc::ALPHA_PREMULTIPLIED, q, 1,
+                                 part == 1 ? move : Mat4::IDENTITY);
+                renderer.addCommand(&quads[part]);
+            }
+        });
+        EXPECT_EQ(renderer.getDrawCalls(), 1);
+        for (int part = 0; part < 4; ++part) {
+            const bool drawn = std::find(order.begin(), order.end(), part) != order.end();
+            EXPECT_EQ(pixel(probes[part].x, probes[part].y),
+                      drawn ? Color4B(255, 0, 0, 255) : Color4B(0, 0, 0, 0))
+                << "part " << part;
+        }
+    }
 }
 
 TEST_F(RendererTest, TrianglesCommandDrawsItsOwnIndices) {
