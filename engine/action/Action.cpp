@@ -16,6 +16,7 @@ void Action::stop() {
 bool ActionInterval::initWithDuration(float duration) {
     // A zero duration would divide by zero; it behaves as one frame's worth of nothing.
     _duration = duration > 0.0f ? duration : 0.0f;
+    _inverseDuration = _duration > 0.0f ? 1.0f / _duration : 0.0f;
     _elapsed = 0.0f;
     _firstTick = true;
     _done = false;
@@ -28,6 +29,7 @@ bool ActionInterval::isDone() const {
 
 void ActionInterval::startWithTarget(Node* target) {
     Action::startWithTarget(target);
+    _inverseDuration = _duration > 0.0f ? 1.0f / _duration : 0.0f;
     _elapsed = 0.0f;
     _firstTick = true;
     _done = false;
@@ -44,9 +46,10 @@ void ActionInterval::step(float dt) {
     } else {
         _elapsed += dt;
     }
-    float t = _duration > 0.0f ? static_cast<float>(std::clamp(_elapsed / _duration, 0.0, 1.0)) : 1.0f;
-    // Sums of frame steps fall short of the duration by a rounding error; treat that as done.
-    if (_duration > 0.0f && _elapsed >= _duration * (1.0 - 1e-6)) t = 1.0f;
+    // Sums of frame steps fall short of the duration by a rounding error; that counts as done.
+    float t = 1.0f;
+    if (_duration > 0.0f && _elapsed < _duration * (1.0 - 1e-6))
+        t = _elapsed > 0.0 ? static_cast<float>(_elapsed) * _inverseDuration : 0.0f;
     update(t);
     _done = t >= 1.0f;
 }

@@ -89,6 +89,8 @@ class ActionInterval : public FiniteTimeAction {
     void setElapsed(float elapsed) { _elapsed = elapsed; }
 
   protected:
+    // 1 / duration, taken when the action starts (a multiplication per step instead of a division).
+    float _inverseDuration = 0.0f;
     // A float sum of frame steps drifts by more than the end tolerance after about 12 s at 60 frames
     // a second, which would end long actions a frame late; the sum is kept in double.
     double _elapsed = 0.0;

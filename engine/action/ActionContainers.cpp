@@ -77,6 +77,17 @@ void Sequence::update(float t) {
     const float time = finishing ? _duration : t * _duration;
     const float slack = _duration * kBoundaryTolerance;
     const size_t count = _parts.size();
+    // Most frames fall inside the running part: the loop below without its boundary cases.
+    if (_nextStarted && !finishing && count > 1) {
+        const Part& part = _parts[_next];
+        const float length = part.end - part.start;
+        if (length > 0.0f && (_next + 1 == count || time < part.end - slack)) {
+            float local = (time - part.start) / length;
+            if (_next > 0 && local < 0.0f) local = 0.0f;
+            part.action->update(local);
+            return;
+        }
+    }
     while (_next < count) {
         Part& part = _parts[_next];
         const bool last = _next + 1 == count;
@@ -144,6 +155,8 @@ bool Spawn::init(const std::vector<FiniteTimeAction*>& parts) {
         _parts.push_back(Part{action, d, false});
         longest = std::max(longest, d);
     }
+    _sameLengths = longest > 0.0f && std::all_of(_parts.begin(), _parts.end(),
+                                                  [&](const Part& p) { return p.duration == longest; });
     return initWithDuration(longest);
 }
 
@@ -172,6 +185,14 @@ void Spawn::update(float t) {
     Node* target = _target;
     if (!target) return;
     const bool finishing = t == 1.0f;
+    if (_sameLengths && !finishing) {
+        for (Part& p : _parts) {
+            if (p.finished) continue;
+            p.action->update(t);
+            if (_target != target) return;
+        }
+        return;
+    }
     const float time = finishing ? _duration : t * _duration;
     for (Part& p : _parts) {
         if (p.finished) continue;

@@ -77,6 +77,9 @@ class Spawn : public ActionInterval {
         float duration = 0.0f;
         bool finished = false;
     };
+    // Every part lasts as long as the spawn (and longer than nothing): before the end they all just
+    // follow t.
+    bool _sameLengths = false;
     SmallVector<Part, 4> _parts;
 };
 

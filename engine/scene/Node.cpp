@@ -7,6 +7,7 @@
 #include "engine/action/ActionManager.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/math/Trig.h"
 #include "engine/render/ProgramState.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -156,8 +157,7 @@ Rect Node::getBoundingBox() const {
 
 // --- Transforms ------------------------------------------------------------------------------------------
 
-const Mat4& Node::getNodeToParentTransform() const {
-    if (!_transformDirty) return _transform;
+const Mat4& Node::buildNodeToParentTransform() const {
     Vec2 position = _position;
     if (_usingNormalizedPosition && _parent) {
         const Size& ps = _parent->getContentSize();
@@ -174,8 +174,9 @@ const Mat4& Node::getNodeToParentTransform() const {
         if (_rotationZ != _cachedRotation) {
             // Clockwise degrees on screen are negative radians about z.
             _cachedRotation = _rotationZ;
-            _rotationCos = std::cos(-_rotationZ * kDegToRad);
-            _rotationSin = std::sin(-_rotationZ * kDegToRad);
+            float sine = 0.0f;
+            sinCosDegrees(_rotationZ, sine, _rotationCos);
+            _rotationSin = -sine;
         }
         Mat4& m = _transform;
         // Only these seven entries differ from the identity in the 2D case.
@@ -291,6 +292,8 @@ void Node::setCascadeOpacityEnabled(bool enabled) {
 void Node::setColor(const Color3B& color) {
     _realColor = color;
     _displayedColor = color;
+    // Neither this node nor its parent mixes colours in (the usual case): what it shows is its own.
+    if (!_cascadeColorEnabled && !(_parent && _parent->_cascadeColorEnabled)) return;
     updateCascadeColor();
 }
 

@@ -90,7 +90,9 @@ class Node : public Ref {
     virtual Rect getBoundingBox() const;
 
     // --- Transforms -----------------------------------------------------------------------------
-    virtual const Mat4& getNodeToParentTransform() const;
+    const Mat4& getNodeToParentTransform() const {
+        return _transformDirty ? buildNodeToParentTransform() : _transform;
+    }
     Mat4 getParentToNodeTransform() const;
     Mat4 getNodeToWorldTransform() const;
     Mat4 getWorldToNodeTransform() const;
@@ -118,7 +120,7 @@ class Node : public Ref {
     const Color3B& getDisplayedColor() const { return _displayedColor; }
     virtual void setCascadeColorEnabled(bool enabled);
     bool isCascadeColorEnabled() const { return _cascadeColorEnabled; }
-    virtual void updateDisplayedColor(const Color3B& parentColor);
+    void updateDisplayedColor(const Color3B& parentColor);
     // Sprites multiply their colour by their opacity when their texture is premultiplied.
     virtual void setOpacityModifyRGB(bool) {}
     virtual bool isOpacityModifyRGB() const { return false; }
@@ -233,7 +235,7 @@ class Node : public Ref {
     }
 
   protected:
-    // Recomputes the cached transform when dirty; returns whether it changed since the last visit.
+    const Mat4& buildNodeToParentTransform() const;
     bool transformDirty() const { return _transformDirty; }
     void markTransformDirty() {
         _transformDirty = true;

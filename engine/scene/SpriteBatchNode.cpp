@@ -105,6 +105,14 @@ void SpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
     Node::removeAllChildrenWithCleanup(cleanup);
 }
 
+inline void SpriteBatchNode::appendQuad(Sprite* sprite, const Mat4& toBatch) {
+    if (sprite->getTexture() != _texture) return;
+    const Rect& r = sprite->getTextureRect();
+    if (r.size.width <= 0 || r.size.height <= 0) return;
+    if (_quadCount == _quads.size()) _quads.resize(_quads.empty() ? 16 : _quads.size() * 2);
+    transformQuad(sprite->getQuad(), toBatch.m, _quads[_quadCount++]);
+}
+
 void SpriteBatchNode::append(Node* node, const Mat4* parentToBatch) {
     if (!node->isVisible()) return;
     const Mat4& local = node->getNodeToParentTransform();
@@ -126,13 +134,7 @@ void SpriteBatchNode::appendWith(Node* node, const Mat4& toBatch, bool nested) {
     }
     // Only sprites get in (addChild checks), but a sprite's own children were added past that check.
     auto* sprite = nested ? dynamic_cast<Sprite*>(node) : static_cast<Sprite*>(node);
-    if (sprite && sprite->getTexture() == _texture) {
-        const Rect& r = sprite->getTextureRect();
-        if (r.size.width > 0 && r.size.height > 0) {
-            if (_quadCount == _quads.size()) _quads.resize(_quads.empty() ? 16 : _quads.size() * 2);
-            transformQuad(sprite->getQuad(), toBatch.m, _quads[_quadCount++]);
-        }
-    }
+    if (sprite) appendQuad(sprite, toBatch);
     for (; i < children.size(); ++i)
         append(children[i], &toBatch);
 }
@@ -147,7 +149,14 @@ void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, uin
     const size_t childCount = _children.size();
     for (size_t i = 0; i < childCount; ++i) {
         if (i + kAhead < childCount) static_cast<const Sprite*>(_children[i + kAhead])->prefetchForBatch();
-        append(_children[i], nullptr);
+        Node* child = _children[i];
+        // Most sprites of a batch have no children of their own: their quad is all there is.
+        if (child->getChildrenCount() == 0) {
+            if (child->isVisible())
+                appendQuad(static_cast<Sprite*>(child), child->getNodeToParentTransform());
+        } else {
+            append(child, nullptr);
+        }
     }
     if (_quadCount == 0) return;
     const size_t perCommand = size_t(QuadCommand::kMaxQuads);

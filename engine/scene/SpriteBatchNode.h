@@ -47,6 +47,8 @@ class SpriteBatchNode : public Node {
     // Adds the node's quad and its children's, `parentToBatch` null for the batch's own children.
     void append(Node* node, const Mat4* parentToBatch);
     void appendWith(Node* node, const Mat4& toBatch, bool nested);
+    // The quad of one sprite of this batch's texture.
+    void appendQuad(Sprite* sprite, const Mat4& toBatch);
 
     Texture2D* _texture = nullptr;  // retained
     BlendFunc _blend = BlendFunc::ALPHA_PREMULTIPLIED;

@@ -1,0 +1,55 @@
+#pragma once
+// Sine and cosine of an angle in degrees, for node and bone rotations.
+//
+// The angle is reduced to [-45, 45] degrees around the nearest multiple of 90 in float arithmetic,
+// which is exact there, so whole quarter turns give exact 0 and ±1 and angles that grow for hours
+// (a sprite that keeps turning) lose nothing to a conversion into radians first. Within the reduced
+// range short polynomials are accurate to about one unit in the last place, at a fraction of the cost
+// of two library calls.
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace e2d {
+
+inline void sinCosDegrees(float degrees, float& sine, float& cosine) {
+    if (!std::isfinite(degrees)) {
+        sine = cosine = std::numeric_limits<float>::quiet_NaN();
+        return;
+    }
+    const float quarters = std::nearbyint(degrees * (1.0f / 90.0f));
+    // Past 2^24 quarter turns a float angle keeps no fraction of a quarter turn worth the name.
+    const float rest = std::fabs(quarters) < 16777216.0f ? degrees - quarters * 90.0f : 0.0f;
+    const int64_t q = std::fabs(quarters) < 9.0e18f ? int64_t(quarters) : 0;
+    const float x = rest * (3.14159265358979323846f / 180.0f);
+    const float x2 = x * x;
+    // Taylor terms to x^11 and x^10: the first term left out is below 2e-9 for |x| <= pi/4.
+    const float s =
+        x + x * x2 *
+                (-1.0f / 6 +
+                 x2 * (1.0f / 120 + x2 * (-1.0f / 5040 + x2 * (1.0f / 362880 + x2 * (-1.0f / 39916800)))));
+    const float c =
+        1.0f +
+        x2 * (-0.5f + x2 * (1.0f / 24 + x2 * (-1.0f / 720 + x2 * (1.0f / 40320 + x2 * (-1.0f / 3628800)))));
+    switch (q & 3) {
+        case 0:
+            sine = s;
+            cosine = c;
+            break;
+        case 1:
+            sine = c;
+            cosine = -s;
+            break;
+        case 2:
+            sine = -s;
+            cosine = -c;
+            break;
+        default:
+            sine = -c;
+            cosine = s;
+            break;
+    }
+}
+
+}  // namespace e2d
