@@ -118,7 +118,7 @@ void Sequence::update(float t) {
 
 void Sequence::prefetchParts(int depth) const {
     if (_parts.empty()) return;
-    prefetchPart(_parts[std::min(_next, _parts.size() - 1)].action, depth);
+    prefetchPart(_parts[std::min(size_t(_next), _parts.size() - 1)].action, depth);
 }
 
 Sequence* Sequence::clone() const {
@@ -167,6 +167,7 @@ Spawn::~Spawn() {
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    _finishedCount = 0;
     for (Part& p : _parts) {
         p.finished = false;
         p.action->startWithTarget(target);
@@ -178,6 +179,7 @@ void Spawn::stop() {
         if (!p.finished) p.action->stop();
         p.finished = true;
     }
+    _finishedCount = 255;
     ActionInterval::stop();
 }
 
@@ -185,9 +187,8 @@ void Spawn::update(float t) {
     Node* target = _target;
     if (!target) return;
     const bool finishing = t == 1.0f;
-    if (_sameLengths && !finishing) {
-        for (Part& p : _parts) {
-            if (p.finished) continue;
+    if (_sameLengths && _finishedCount == 0 && !finishing) {
+        for (const Part& p : _parts) {
             p.action->update(t);
             if (_target != target) return;
         }
@@ -209,6 +210,7 @@ void Spawn::update(float t) {
         p.action->update(1.0f);
         if (_target != target || p.finished) return;
         p.finished = true;
+        if (_finishedCount < 255) ++_finishedCount;
         p.action->stop();
     }
 }

@@ -9,6 +9,7 @@
 // frame that skips over several parts still runs each of them to its end, in order. Parts are retained
 // and must not be shared between containers that run at the same time.
 
+#include <cstdint>
 #include <type_traits>
 #include <vector>
 
@@ -45,10 +46,11 @@ class Sequence : public ActionInterval {
         float start = 0.0f;
         float end = 0.0f;
     };
-    SmallVector<Part, 6> _parts;
-    // The first part not yet finished, and whether it has been started.
-    size_t _next = 0;
+    // The first part not yet finished, and whether it has been started. Declared before the parts so
+    // that they fill the interval's tail and a step reads the first two cache lines only.
     bool _nextStarted = false;
+    uint32_t _next = 0;
+    SmallVector<Part, 6> _parts;
 };
 
 // Parts side by side, all starting together; lasts as long as the longest.
@@ -77,9 +79,10 @@ class Spawn : public ActionInterval {
         float duration = 0.0f;
         bool finished = false;
     };
-    // Every part lasts as long as the spawn (and longer than nothing): before the end they all just
-    // follow t.
+    // Every part lasts as long as the spawn (and longer than nothing): until the end, while none has
+    // finished, they all just follow t (reading only the parts' actions, in the same cache line).
     bool _sameLengths = false;
+    uint8_t _finishedCount = 0;  // parts finished, saturating at 255
     SmallVector<Part, 4> _parts;
 };
 

@@ -57,9 +57,10 @@ class SmallVector {
     const T* end() const { return data() + _size; }
 
   private:
+    // The count and the first elements share the owner's cache line; the heap list comes last.
+    size_t _size = 0;
     T _inline[N] = {};
     std::vector<T> _heap;
-    size_t _size = 0;
 };
 
 }  // namespace e2d

@@ -98,9 +98,10 @@ void Renderer::getViewport(int out[4]) const {
 }
 
 void Renderer::clear(const Color4F& c) {
+    resetStats();
+    if (_dryRun) return;
     glClearColor(c.r, c.g, c.b, c.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    resetStats();
 }
 
 void Renderer::resetStats() {

@@ -50,8 +50,9 @@ class Renderer {
     void popGroup();
     void render();
 
-    // Sorts, batches and transforms as usual but sends no draw to GL: measures the engine's own CPU cost
-    // apart from the driver's (a software driver shades vertices on the calling thread).
+    // Sorts, batches and transforms as usual but sends no clear or draw to GL: measures the engine's own
+    // CPU cost apart from the driver's (a software driver clears and shades on the calling thread and
+    // wakes its worker threads for it).
     void setDryRun(bool dryRun) { _dryRun = dryRun; }
     bool isDryRun() const { return _dryRun; }
 
