@@ -18,7 +18,11 @@ inline void sinCosDegrees(float degrees, float& sine, float& cosine) {
         sine = cosine = std::numeric_limits<float>::quiet_NaN();
         return;
     }
-    const float quarters = std::nearbyint(degrees * (1.0f / 90.0f));
+    // Round to the nearest quarter turn by adding and removing 1.5 * 2^23, which leaves no fraction bits
+    // (exact for |quarters| < 2^22); libm's rounding is a call on this target.
+    const float scaled = degrees * (1.0f / 90.0f);
+    const float quarters =
+        std::fabs(scaled) < 4194304.0f ? (scaled + 12582912.0f) - 12582912.0f : std::nearbyint(scaled);
     // Past 2^24 quarter turns a float angle keeps no fraction of a quarter turn worth the name.
     const float rest = std::fabs(quarters) < 16777216.0f ? degrees - quarters * 90.0f : 0.0f;
     const int64_t q = std::fabs(quarters) < 9.0e18f ? int64_t(quarters) : 0;
@@ -32,24 +36,11 @@ inline void sinCosDegrees(float degrees, float& sine, float& cosine) {
     const float c =
         1.0f +
         x2 * (-0.5f + x2 * (1.0f / 24 + x2 * (-1.0f / 720 + x2 * (1.0f / 40320 + x2 * (-1.0f / 3628800)))));
-    switch (q & 3) {
-        case 0:
-            sine = s;
-            cosine = c;
-            break;
-        case 1:
-            sine = c;
-            cosine = -s;
-            break;
-        case 2:
-            sine = -s;
-            cosine = -c;
-            break;
-        default:
-            sine = -c;
-            cosine = s;
-            break;
-    }
+    // The quadrant picks and signs the pair without branches (angles come in any order).
+    const bool odd = (q & 1) != 0;
+    const float a = odd ? c : s, b = odd ? s : c;
+    sine = (q & 2) != 0 ? -a : a;
+    cosine = ((q + 1) & 2) != 0 ? -b : b;
 }
 
 }  // namespace e2d

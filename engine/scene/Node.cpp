@@ -58,13 +58,6 @@ bool Node::init() {
 
 // --- Geometry ---------------------------------------------------------------------------------------
 
-void Node::setPosition(const Vec2& position) {
-    if (_position == position && !_usingNormalizedPosition) return;
-    _position = position;
-    _usingNormalizedPosition = false;
-    markTransformDirty();
-}
-
 void Node::setPositionZ(float z) {
     if (_positionZ == z) return;
     _positionZ = z;
@@ -103,24 +96,11 @@ void Node::setScale(float scale) {
     setScale(scale, scale);
 }
 
-void Node::setScale(float scaleX, float scaleY) {
-    if (_scaleX == scaleX && _scaleY == scaleY) return;
-    _scaleX = scaleX;
-    _scaleY = scaleY;
-    markTransformDirty();
-}
-
 void Node::setScaleX(float scaleX) {
     setScale(scaleX, _scaleY);
 }
 void Node::setScaleY(float scaleY) {
     setScale(_scaleX, scaleY);
-}
-
-void Node::setRotation(float degrees) {
-    if (_rotationZ == degrees) return;
-    _rotationZ = degrees;
-    markTransformDirty();
 }
 
 void Node::setRotation3D(const Vec3& degrees) {
@@ -287,14 +267,6 @@ void Node::setCascadeOpacityEnabled(bool enabled) {
         for (Node* child : _children)
             child->updateDisplayedOpacity(255);
     }
-}
-
-void Node::setColor(const Color3B& color) {
-    _realColor = color;
-    _displayedColor = color;
-    // Neither this node nor its parent mixes colours in (the usual case): what it shows is its own.
-    if (!_cascadeColorEnabled && !(_parent && _parent->_cascadeColorEnabled)) return;
-    updateCascadeColor();
 }
 
 void Node::updateDisplayedColor(const Color3B& parentColor) {

@@ -44,7 +44,13 @@ class Node : public Ref {
     ~Node() override;
 
     // --- Geometry -------------------------------------------------------------------------------
-    virtual void setPosition(const Vec2& position);
+    // The setters that actions call every frame are not virtual, so that they inline into the actions.
+    void setPosition(const Vec2& position) {
+        if (_position == position && !_usingNormalizedPosition) return;
+        _position = position;
+        _usingNormalizedPosition = false;
+        markTransformDirty();
+    }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     const Vec2& getPosition() const { return _position; }
     void setPositionX(float x) { setPosition(Vec2(x, _position.y)); }
@@ -67,7 +73,12 @@ class Node : public Ref {
     bool isIgnoreAnchorPointForPosition() const { return _ignoreAnchorPointForPosition; }
 
     virtual void setScale(float scale);
-    void setScale(float scaleX, float scaleY);
+    void setScale(float scaleX, float scaleY) {
+        if (_scaleX == scaleX && _scaleY == scaleY) return;
+        _scaleX = scaleX;
+        _scaleY = scaleY;
+        markTransformDirty();
+    }
     virtual void setScaleX(float scaleX);
     virtual void setScaleY(float scaleY);
     // The x scale (the same as y for uniform scales).
@@ -76,7 +87,11 @@ class Node : public Ref {
     float getScaleY() const { return _scaleY; }
 
     // Clockwise, in degrees, about the anchor point.
-    virtual void setRotation(float degrees);
+    void setRotation(float degrees) {
+        if (_rotationZ == degrees) return;
+        _rotationZ = degrees;
+        markTransformDirty();
+    }
     float getRotation() const { return _rotationZ; }
     // Rotation about the x (horizontal), y and z axes, in degrees; z is the ordinary 2D rotation.
     void setRotation3D(const Vec3& degrees);
@@ -115,7 +130,13 @@ class Node : public Ref {
     bool isCascadeOpacityEnabled() const { return _cascadeOpacityEnabled; }
     virtual void updateDisplayedOpacity(uint8_t parentOpacity);
 
-    virtual void setColor(const Color3B& color);
+    void setColor(const Color3B& color) {
+        _realColor = color;
+        _displayedColor = color;
+        // Neither this node nor its parent mixes colours in (the usual case): it shows its own.
+        if (!_cascadeColorEnabled && !(_parent && _parent->_cascadeColorEnabled)) return;
+        updateCascadeColor();
+    }
     const Color3B& getColor() const { return _realColor; }
     const Color3B& getDisplayedColor() const { return _displayedColor; }
     virtual void setCascadeColorEnabled(bool enabled);
