@@ -303,17 +303,18 @@ class Node : public Ref {
     float _skewY = 0.0f;
     float _positionZ = 0.0f;
     Vec2 _anchorPointInPoints;
-    Size _contentSize;
     // cos and sin of the last z rotation the transform was built with.
     mutable float _cachedRotation = 0.0f;
     mutable float _rotationCos = 1.0f;
     mutable float _rotationSin = 0.0f;
-    int _localZOrder = 0;
-    float _globalZOrder = 0.0f;
     Node* _parent = nullptr;
     std::vector<Node*> _children;
-    ProgramState* _programState = nullptr;
+    // The node's own transform fills the third cache line.
     mutable Mat4 _transform;
+    Size _contentSize;
+    int _localZOrder = 0;
+    float _globalZOrder = 0.0f;
+    ProgramState* _programState = nullptr;
     Mat4 _modelViewTransform;
 
     // Less often used.

@@ -76,7 +76,6 @@ class Sprite : public Node {
     void prefetchForBatch() const {
         prefetchTransform();
         __builtin_prefetch(&_texture);
-        __builtin_prefetch(reinterpret_cast<const char*>(&_quad) + 64);
         __builtin_prefetch(reinterpret_cast<const char*>(&_quad) + sizeof(_quad) - 1);
     }
     const V3F_C4B_T2F_Quad& getQuad() {
@@ -109,18 +108,18 @@ class Sprite : public Node {
     }
     void updateBlendFunc();
 
-    // What every frame reads first (see Node).
-    Texture2D* _texture = nullptr;          // retained
-    SpriteBatchNode* _batchNode = nullptr;  // not retained; the batch is the parent
+    // What a batch reads every frame comes first and fills two cache lines (see Node).
+    Texture2D* _texture = nullptr;  // retained
     Rect _rect;
-    V3F_C4B_T2F_Quad _quad{};
     Color4B _quadColor{0, 0, 0, 0};
     bool _colorsDirty = true;
+    bool _opacityModifyRGB = true;
     bool _rectRotated = false;
     bool _flippedX = false;
+    V3F_C4B_T2F_Quad _quad{};
+    SpriteBatchNode* _batchNode = nullptr;  // not retained; the batch is the parent
     bool _flippedY = false;
     bool _blendSet = false;
-    bool _opacityModifyRGB = true;
     BlendFunc _blend = BlendFunc::ALPHA_PREMULTIPLIED;
     Vec2 _unflippedOffset;  // from the frame: centre of the trimmed picture relative to the original's
     Vec2 _offsetPosition;
