@@ -17,15 +17,9 @@ inline void prefetchObject(const void* object) {
     __builtin_prefetch(static_cast<const char*>(object) + 64);
 }
 
-// prefetchParts of one part: the part itself at depth 0, its own parts deeper down.
-template <class A>
-inline void prefetchPart(const A* part, int depth) {
-    if (!part) return;
-    if (depth == 0)
-        prefetchObject(part);
-    else
-        part->prefetchParts(depth - 1);
-}
+class Action;
+// collectParts of one part: the part itself, then its own parts.
+inline int collectPart(const Action* part, const void** out, int room);
 
 class Action : public Ref {
   public:
@@ -43,12 +37,13 @@ class Action : public Ref {
     virtual void step(float dt) {}
     // t in [0, 1].
     virtual void update(float t) {}
-    // Asks for the memory of the parts this action will touch on its next step, `depth` levels below
-    // its direct parts (0: the direct parts themselves). The action manager calls it for targets a few
-    // places ahead of the one it is stepping, a level deeper the nearer they come, so that by a target's
-    // turn its whole tree is in the cache instead of being fetched one pointer at a time. A hint: it
-    // changes nothing, and actions without parts need not implement it.
-    virtual void prefetchParts(int depth) const {}
+    // Writes the addresses of the parts (and their parts) that this action's next step will touch into
+    // out[0 .. room), nearest first, and returns how many. The action manager keeps the list of each
+    // target's running action and fetches those objects a few targets ahead of the one it steps, so
+    // that a big scene's walk does not wait on its trees one pointer at a time. A hint: a list that has
+    // gone stale since costs a few useless fetches. Actions without parts need not implement it.
+    virtual int collectParts(const void** out, int room) const { return 0; }
+    bool hasParts() const { return _hasParts; }
 
     Node* getTarget() const { return _target; }
     void setTarget(Node* target) { _target = target; }
@@ -62,6 +57,8 @@ class Action : public Ref {
   protected:
     Action() = default;
 
+    // Set by actions made of other actions (sits in the space after the reference count).
+    bool _hasParts = false;
     Node* _target = nullptr;
     Node* _originalTarget = nullptr;
     int _tag = INVALID_TAG;
@@ -107,5 +104,11 @@ class ActionInstant : public FiniteTimeAction {
   protected:
     bool _done = false;
 };
+
+inline int collectPart(const Action* part, const void** out, int room) {
+    if (!part || room <= 0) return 0;
+    out[0] = part;
+    return part->hasParts() ? 1 + part->collectParts(out + 1, room - 1) : 1;
+}
 
 }  // namespace e2d

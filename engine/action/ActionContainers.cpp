@@ -36,6 +36,7 @@ Sequence* Sequence::createWithVector(const std::vector<FiniteTimeAction*>& parts
 }
 
 bool Sequence::init(const std::vector<FiniteTimeAction*>& parts) {
+    _hasParts = true;
     float time = 0.0f;
     for (FiniteTimeAction* action : parts) {
         if (!action) {
@@ -116,9 +117,9 @@ void Sequence::update(float t) {
     }
 }
 
-void Sequence::prefetchParts(int depth) const {
-    if (_parts.empty()) return;
-    prefetchPart(_parts[std::min(size_t(_next), _parts.size() - 1)].action, depth);
+int Sequence::collectParts(const void** out, int room) const {
+    if (_parts.empty()) return 0;
+    return collectPart(_parts[std::min(size_t(_next), _parts.size() - 1)].action, out, room);
 }
 
 Sequence* Sequence::clone() const {
@@ -144,6 +145,7 @@ Spawn* Spawn::createWithVector(const std::vector<FiniteTimeAction*>& parts) {
 }
 
 bool Spawn::init(const std::vector<FiniteTimeAction*>& parts) {
+    _hasParts = true;
     float longest = 0.0f;
     for (FiniteTimeAction* action : parts) {
         if (!action) {
@@ -215,9 +217,11 @@ void Spawn::update(float t) {
     }
 }
 
-void Spawn::prefetchParts(int depth) const {
+int Spawn::collectParts(const void** out, int room) const {
+    int n = 0;
     for (const Part& p : _parts)
-        if (!p.finished) prefetchPart(p.action, depth);
+        if (!p.finished) n += collectPart(p.action, out + n, room - n);
+    return n;
 }
 
 Spawn* Spawn::clone() const {
@@ -243,6 +247,7 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
 }
 
 bool Repeat::init(FiniteTimeAction* action, unsigned times) {
+    _hasParts = true;
     if (!action) {
         logError("Repeat: no action to repeat");
         return false;
@@ -317,6 +322,7 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
 }
 
 bool RepeatForever::init(ActionInterval* action) {
+    _hasParts = true;
     if (!action) {
         logError("RepeatForever: no action to repeat");
         return false;
@@ -374,6 +380,7 @@ Speed* Speed::create(Action* action, float speed) {
 }
 
 bool Speed::init(Action* action, float speed) {
+    _hasParts = true;
     if (!action) {
         logError("Speed: no action to run");
         return false;
@@ -421,6 +428,7 @@ TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action) {
 }
 
 bool TargetedAction::init(Node* target, FiniteTimeAction* action) {
+    _hasParts = true;
     if (!target || !action) {
         logError("TargetedAction: a target and an action are needed");
         return false;

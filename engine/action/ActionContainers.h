@@ -34,7 +34,7 @@ class Sequence : public ActionInterval {
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
-    void prefetchParts(int depth) const override;
+    int collectParts(const void** out, int room) const override;
     Sequence* clone() const override;
     // The reversed parts in reverse order.
     Sequence* reverse() const override;
@@ -69,7 +69,7 @@ class Spawn : public ActionInterval {
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
-    void prefetchParts(int depth) const override;
+    int collectParts(const void** out, int room) const override;
     Spawn* clone() const override;
     Spawn* reverse() const override;
 
@@ -96,7 +96,7 @@ class Repeat : public ActionInterval {
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
-    void prefetchParts(int depth) const override { prefetchPart(_inner, depth); }
+    int collectParts(const void** out, int room) const override { return collectPart(_inner, out, room); }
     Repeat* clone() const override;
     Repeat* reverse() const override;
     FiniteTimeAction* getInnerAction() const { return _inner; }
@@ -120,7 +120,7 @@ class RepeatForever : public Action {
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;
-    void prefetchParts(int depth) const override { prefetchPart(_inner, depth); }
+    int collectParts(const void** out, int room) const override { return collectPart(_inner, out, room); }
     RepeatForever* clone() const override;
     RepeatForever* reverse() const override;
     ActionInterval* getInnerAction() const { return _inner; }
@@ -141,7 +141,7 @@ class Speed : public Action {
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;
-    void prefetchParts(int depth) const override { prefetchPart(_inner, depth); }
+    int collectParts(const void** out, int room) const override { return collectPart(_inner, out, room); }
     Speed* clone() const override;
     Speed* reverse() const override;
     float getSpeed() const { return _speed; }
@@ -164,7 +164,7 @@ class TargetedAction : public ActionInterval {
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
-    void prefetchParts(int depth) const override { prefetchPart(_inner, depth); }
+    int collectParts(const void** out, int room) const override { return collectPart(_inner, out, room); }
     TargetedAction* clone() const override;
     TargetedAction* reverse() const override;
     Node* getForcedTarget() const { return _forcedTarget; }

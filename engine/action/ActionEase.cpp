@@ -6,6 +6,7 @@
 namespace e2d {
 
 bool ActionEase::init(ActionInterval* action) {
+    _hasParts = true;
     if (!action) {
         logError("ActionEase: no action to ease");
         return false;

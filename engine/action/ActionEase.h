@@ -16,7 +16,7 @@ class ActionEase : public ActionInterval {
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
-    void prefetchParts(int depth) const override { prefetchPart(_inner, depth); }
+    int collectParts(const void** out, int room) const override { return collectPart(_inner, out, room); }
     ActionInterval* getInnerAction() const { return _inner; }
     // The curve itself.
     virtual float ease(float t) const = 0;

@@ -199,6 +199,7 @@ void ActionManager::update(float dt) {
             if (stillHere && action->isDone()) removeSlot(i, k);
             action->release();
         }
+        rememberParts(_elements[i]);
     }
     _updating = false;
     if (_needsCompact) compact();
@@ -210,23 +211,21 @@ void ActionManager::update(float dt) {
 }
 
 // A big scene's walk is bound by memory: each target's action tree is a chain of objects, each found
-// through the one before. Walking the chain of the target `kStride * (levels + 1)` places ahead one
-// level at a time keeps several targets' fetches in flight, so by its turn a target's tree is cached.
+// through the one before. The next target's objects, as its step found them last frame, are fetched
+// all at once while this one is stepped, so that its tree is not waited for one pointer at a time.
+// (Fetching further ahead measured slower: the fetches then push out what is still needed.)
 void ActionManager::prefetchAhead(size_t i, size_t count) const {
-    constexpr size_t kStride = 4;
-    constexpr int kLevels = 3;
-    const size_t first = i + kStride * (kLevels + 1);
-    if (first < count) {
-        const Element& e = _elements[first];
-        prefetchObject(e.target);
-        if (!e.actions.empty() && e.actions[0]) prefetchObject(e.actions[0]);
-    }
-    for (int level = 0; level < kLevels; ++level) {
-        const size_t at = first - kStride * size_t(level + 1);
-        if (at >= count) continue;
-        const Element& e = _elements[at];
-        if (!e.dead && !e.actions.empty() && e.actions[0]) e.actions[0]->prefetchParts(level);
-    }
+    if (i + 1 >= count) return;
+    const Element& e = _elements[i + 1];
+    prefetchObject(e.target);
+    if (!e.actions.empty()) prefetchObject(e.actions[0]);
+    for (int k = 0; k < e.partCount; ++k)
+        prefetchObject(e.parts[k]);
+}
+
+void ActionManager::rememberParts(Element& e) {
+    const Action* first = e.dead || e.actions.empty() ? nullptr : e.actions[0];
+    e.partCount = first && first->hasParts() ? uint8_t(first->collectParts(e.parts, Element::kParts)) : 0;
 }
 
 void ActionManager::compact() {

@@ -47,6 +47,11 @@ class ActionManager : public Ref {
         unsigned stamp = 0;
         bool paused = false;
         bool dead = false;
+        // What the first action's last step touched below it (Action::collectParts), fetched when
+        // this element comes near in the next update.
+        uint8_t partCount = 0;
+        static constexpr int kParts = 7;
+        const void* parts[kParts] = {};
     };
     Element* find(const Node* target);
     const Element* find(const Node* target) const;
@@ -57,6 +62,7 @@ class ActionManager : public Ref {
     Node* dropElement(size_t element);
     void compact();
     void prefetchAhead(size_t i, size_t count) const;
+    void rememberParts(Element& e);
 
     std::vector<Element> _elements;
     std::unordered_map<const Node*, size_t> _index;

@@ -165,3 +165,33 @@ TEST_F(Sequences, VisibilityAndFlipsInOrder) {
     EXPECT_EQ(seen, (std::vector<std::string>{"hidden", "shown x", "hidden x y", "hidden x y", "shown x",
                                               "hidden", "shown"}));
 }
+
+// The parts a running tree lists for the manager to fetch ahead: the current part of a sequence with
+// its own parts, every unfinished part of a spawn, inside repeats and easing, cut off at the room given.
+TEST_F(Sequences, RunningTreesListThePartsTheirNextStepTouches) {
+    auto* a = MoveBy::create(0.5f, Vec2(10, 0));
+    auto* b = RotateBy::create(1.0f, 90);
+    auto* spawn = Spawn::create(a, b);
+    auto* c = ScaleTo::create(1.0f, 2);
+    auto* eased = EaseSineInOut::create(c);
+    auto* seq = Sequence::create(spawn, eased);
+    auto* root = RepeatForever::create(seq);
+    node->runAction(root);
+    auto listed = [&](int room) {
+        std::vector<const void*> out(size_t(room) + 1, nullptr);
+        const int n = root->collectParts(out.data(), room);
+        EXPECT_EQ(out[size_t(room)], nullptr) << "wrote past the room given";
+        return std::vector<const void*>(out.begin(), out.begin() + n);
+    };
+    using V = std::vector<const void*>;
+    frames(2);
+    EXPECT_EQ(listed(7), (V{seq, spawn, a, b}));
+    EXPECT_EQ(listed(2), (V{seq, spawn}));
+    EXPECT_EQ(listed(0), V{});
+    frames(40);  // the move has ended, the turn goes on
+    EXPECT_EQ(listed(7), (V{seq, spawn, b}));
+    frames(30);  // into the second part
+    EXPECT_EQ(listed(7), (V{seq, eased, c}));
+    EXPECT_FALSE(c->hasParts());
+    EXPECT_TRUE(eased->hasParts());
+}
