@@ -158,7 +158,7 @@ bool Spawn::init(const std::vector<FiniteTimeAction*>& parts) {
         longest = std::max(longest, d);
     }
     _sameLengths = longest > 0.0f && std::all_of(_parts.begin(), _parts.end(),
-                                                  [&](const Part& p) { return p.duration == longest; });
+                                                 [&](const Part& p) { return p.duration == longest; });
     return initWithDuration(longest);
 }
 

@@ -238,7 +238,8 @@ TEST_F(RendererTest, OneBatchDrawsEveryPartWhetherUntransformedTransformedOrTria
         int x, y;  // image pixel (rows from the top) inside a part
     };
     const Probe probes[4] = {{8, 56}, {24, 24}, {40, 56}, {43, 20}};
-    const std::vector<std::vector<int>> orders = {{0}, {0, 1}, {1, 0}, {0, 2}, {0, 2, 3}, {0, 1, 2, 3}, {3, 0}};
+    const std::vector<std::vector<int>> orders = {{0},       {0, 1},       {1, 0}, {0, 2},
+                                                  {0, 2, 3}, {0, 1, 2, 3}, {3, 0}};
     for (const std::vector<int>& order : orders) {
         SCOPED_TRACE(::testing::PrintToString(order));
         QuadCommand quads[3];
