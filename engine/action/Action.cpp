@@ -4,6 +4,8 @@
 
 namespace e2d {
 
+thread_local unsigned Action::s_partChanges = 0;
+
 void Action::startWithTarget(Node* target) {
     _originalTarget = target;
     _target = target;

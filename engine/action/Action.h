@@ -44,6 +44,10 @@ class Action : public Ref {
     // gone stale since costs a few useless fetches. Actions without parts need not implement it.
     virtual int collectParts(const void** out, int room) const { return 0; }
     bool hasParts() const { return _hasParts; }
+    // Counts, on this thread, every change of what some action's collectParts would list (a sequence
+    // moving to its next part, a part of a spawn finishing, a container restarting): a list taken
+    // while the count stood still is still right.
+    static unsigned partChanges() { return s_partChanges; }
 
     Node* getTarget() const { return _target; }
     void setTarget(Node* target) { _target = target; }
@@ -56,6 +60,8 @@ class Action : public Ref {
 
   protected:
     Action() = default;
+    static void notePartsChanged() { ++s_partChanges; }
+    static thread_local unsigned s_partChanges;
 
     // Set by actions made of other actions (sits in the space after the reference count).
     bool _hasParts = false;

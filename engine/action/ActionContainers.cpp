@@ -60,6 +60,7 @@ Sequence::~Sequence() {
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _next = 0;
+    notePartsChanged();
     _nextStarted = false;
 }
 
@@ -114,6 +115,7 @@ void Sequence::update(float t) {
         part.action->stop();
         _nextStarted = false;
         ++_next;
+        notePartsChanged();
     }
 }
 
@@ -170,6 +172,7 @@ Spawn::~Spawn() {
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _finishedCount = 0;
+    notePartsChanged();
     for (Part& p : _parts) {
         p.finished = false;
         p.action->startWithTarget(target);
@@ -182,6 +185,7 @@ void Spawn::stop() {
         p.finished = true;
     }
     _finishedCount = 255;
+    notePartsChanged();
     ActionInterval::stop();
 }
 
@@ -213,6 +217,7 @@ void Spawn::update(float t) {
         if (_target != target || p.finished) return;
         p.finished = true;
         if (_finishedCount < 255) ++_finishedCount;
+        notePartsChanged();
         p.action->stop();
     }
 }

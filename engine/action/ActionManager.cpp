@@ -184,6 +184,7 @@ void ActionManager::update(float dt) {
     // same frame, a frame ahead of one added to an earlier target.
     for (size_t i = 0; i < count; ++i) {
         prefetchAhead(i, count);
+        const unsigned changesBefore = Action::partChanges();
         if (_elements[i].dead || _elements[i].paused) continue;
         const size_t actionCount =
             _elements[i].stamp == _updateCount ? _elements[i].runnable : _elements[i].actions.size();
@@ -199,7 +200,10 @@ void ActionManager::update(float dt) {
             if (stillHere && action->isDone()) removeSlot(i, k);
             action->release();
         }
-        rememberParts(_elements[i]);
+        // Taken again only when the tree changed shape (or another action came first).
+        Element& e = _elements[i];
+        const Action* first = e.dead || e.actions.empty() ? nullptr : e.actions[0];
+        if (Action::partChanges() != changesBefore || first != e.partsOf) rememberParts(e, first);
     }
     _updating = false;
     if (_needsCompact) compact();
@@ -223,8 +227,8 @@ void ActionManager::prefetchAhead(size_t i, size_t count) const {
         prefetchObject(e.parts[k]);
 }
 
-void ActionManager::rememberParts(Element& e) {
-    const Action* first = e.dead || e.actions.empty() ? nullptr : e.actions[0];
+void ActionManager::rememberParts(Element& e, const Action* first) {
+    e.partsOf = first;
     e.partCount = first && first->hasParts() ? uint8_t(first->collectParts(e.parts, Element::kParts)) : 0;
 }
 

@@ -52,6 +52,7 @@ class ActionManager : public Ref {
         uint8_t partCount = 0;
         static constexpr int kParts = 7;
         const void* parts[kParts] = {};
+        const Action* partsOf = nullptr;  // the action the list was taken from
     };
     Element* find(const Node* target);
     const Element* find(const Node* target) const;
@@ -62,7 +63,7 @@ class ActionManager : public Ref {
     Node* dropElement(size_t element);
     void compact();
     void prefetchAhead(size_t i, size_t count) const;
-    void rememberParts(Element& e);
+    void rememberParts(Element& e, const Action* first);
 
     std::vector<Element> _elements;
     std::unordered_map<const Node*, size_t> _index;
