@@ -137,44 +137,60 @@ Rect Node::getBoundingBox() const {
 
 // --- Transforms ------------------------------------------------------------------------------------------
 
-const Mat4& Node::buildNodeToParentTransform() const {
+Vec2 Node::placeInParent() const {
     Vec2 position = _position;
     if (_usingNormalizedPosition && _parent) {
         const Size& ps = _parent->getContentSize();
         position = Vec2(ps.width * _normalizedPosition.x, ps.height * _normalizedPosition.y);
         const_cast<Node*>(this)->_position = position;
     }
-    float x = position.x, y = position.y;
-    if (_ignoreAnchorPointForPosition) {
-        x += _anchorPointInPoints.x;
-        y += _anchorPointInPoints.y;
+    if (_ignoreAnchorPointForPosition) position += _anchorPointInPoints;
+    return position;
+}
+
+bool Node::getAffineToParent(Affine2D& out) const {
+    if (_rotationX != 0.0f || _rotationY != 0.0f || _skewX != 0.0f || _skewY != 0.0f) return false;
+    // Composed directly: translate * rotate * scale * (-anchor).
+    const Vec2 p = placeInParent();
+    if (_rotationZ != _cachedRotation) {
+        // Clockwise degrees on screen are negative radians about z.
+        _cachedRotation = _rotationZ;
+        float sine = 0.0f;
+        sinCosDegrees(_rotationZ, sine, _rotationCos);
+        _rotationSin = -sine;
     }
-    if (_rotationX == 0.0f && _rotationY == 0.0f && _skewX == 0.0f && _skewY == 0.0f) {
-        // The common 2D case, composed directly: translate * rotate * scale * (-anchor).
-        if (_rotationZ != _cachedRotation) {
-            // Clockwise degrees on screen are negative radians about z.
-            _cachedRotation = _rotationZ;
-            float sine = 0.0f;
-            sinCosDegrees(_rotationZ, sine, _rotationCos);
-            _rotationSin = -sine;
-        }
+    out.a = _rotationCos * _scaleX;
+    out.b = _rotationSin * _scaleX;
+    out.c = -_rotationSin * _scaleY;
+    out.d = _rotationCos * _scaleY;
+    out.tx = p.x - out.a * _anchorPointInPoints.x - out.c * _anchorPointInPoints.y;
+    out.ty = p.y - out.b * _anchorPointInPoints.x - out.d * _anchorPointInPoints.y;
+    out.z = _positionZ;
+    return true;
+}
+
+const Mat4& Node::buildNodeToParentTransform() const {
+    Affine2D f;
+    if (getAffineToParent(f)) {
         Mat4& m = _transform;
         // Only these seven entries differ from the identity in the 2D case.
         if (!_transformIs2D) {
             m = Mat4::IDENTITY;
             _transformIs2D = true;
         }
-        m.m[0] = _rotationCos * _scaleX;
-        m.m[1] = _rotationSin * _scaleX;
-        m.m[4] = -_rotationSin * _scaleY;
-        m.m[5] = _rotationCos * _scaleY;
-        m.m[12] = x - m.m[0] * _anchorPointInPoints.x - m.m[4] * _anchorPointInPoints.y;
-        m.m[13] = y - m.m[1] * _anchorPointInPoints.x - m.m[5] * _anchorPointInPoints.y;
-        m.m[14] = _positionZ;
+        m.m[0] = f.a;
+        m.m[1] = f.b;
+        m.m[4] = f.c;
+        m.m[5] = f.d;
+        m.m[12] = f.tx;
+        m.m[13] = f.ty;
+        m.m[14] = f.z;
         _transformDirty = false;
         _inverseDirty = true;
         return _transform;
     }
+    const Vec2 p = placeInParent();
+    const float x = p.x, y = p.y;
     Mat4 t = Mat4::translation(x, y, _positionZ);
     if (_rotationZ != 0.0f) t = t * Mat4::rotationZ(-_rotationZ * kDegToRad);
     if (_rotationY != 0.0f) t = t * Mat4::rotationY(_rotationY * kDegToRad);

@@ -108,6 +108,15 @@ class Node : public Ref {
     const Mat4& getNodeToParentTransform() const {
         return _transformDirty ? buildNodeToParentTransform() : _transform;
     }
+    // The node-to-parent transform of a node that turns about z only (no rotation about the other
+    // axes, no skew): x' = a x + c y + tx, y' = b x + d y + ty, z' = z + depth.
+    struct Affine2D {
+        float a, b, c, d, tx, ty, z;
+    };
+    // Works it out from position, rotation, scale and anchor without reading or filling the cached
+    // matrix (a batch drawing thousands of sprites reads less memory that way); false for a node
+    // that needs the full matrix.
+    bool getAffineToParent(Affine2D& out) const;
     Mat4 getParentToNodeTransform() const;
     Mat4 getNodeToWorldTransform() const;
     Mat4 getWorldToNodeTransform() const;
@@ -257,6 +266,8 @@ class Node : public Ref {
 
   protected:
     const Mat4& buildNodeToParentTransform() const;
+    // The position the transform starts from (normalised position and ignored anchor applied).
+    Vec2 placeInParent() const;
     bool transformDirty() const { return _transformDirty; }
     void markTransformDirty() {
         _transformDirty = true;

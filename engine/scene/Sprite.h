@@ -71,13 +71,14 @@ class Sprite : public Node {
     bool isOpacityModifyRGB() const override { return _opacityModifyRGB; }
     void setContentSize(const Size& size) override;
 
-    // The quad in node space, with the current colours.
-    // prefetchTransform, and the quad and texture a batch reads.
+    // Starts fetching what a batch reads of a sprite: its first two lines, the texture and the quad.
     void prefetchForBatch() const {
-        prefetchTransform();
+        __builtin_prefetch(this);
+        __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
         __builtin_prefetch(&_texture);
         __builtin_prefetch(reinterpret_cast<const char*>(&_quad) + sizeof(_quad) - 1);
     }
+    // The quad in node space, with the current colours.
     const V3F_C4B_T2F_Quad& getQuad() {
         updateColors();
         return _quad;

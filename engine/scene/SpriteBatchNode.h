@@ -48,7 +48,8 @@ class SpriteBatchNode : public Node {
     void append(Node* node, const Mat4* parentToBatch);
     void appendWith(Node* node, const Mat4& toBatch, bool nested);
     // The quad of one sprite of this batch's texture.
-    void appendQuad(Sprite* sprite, const Mat4& toBatch);
+    template <class Transform>
+    void appendQuad(Sprite* sprite, const Transform& toBatch);
 
     Texture2D* _texture = nullptr;  // retained
     BlendFunc _blend = BlendFunc::ALPHA_PREMULTIPLIED;

@@ -141,6 +141,10 @@ TEST_F(SpriteNodeTest, BatchDrawsTheSamePictureAsSeparateSpritesInOneCall) {
         s->setRotation(float(i * 33));
         s->setScale(6.0f + i, 5.0f);
         s->setOpacity(uint8_t(255 - i * 30));
+        // Beyond a turn about z: a skew takes the full matrix; an anchor and an ignored anchor do not.
+        if (i == 2) s->setSkewX(20);
+        if (i == 3) s->setAnchorPoint(Vec2(0.2f, 0.9f));
+        if (i == 4) s->setIgnoreAnchorPointForPosition(true);
     };
     Node* loose = Node::create();
     SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(tex.get());
