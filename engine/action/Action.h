@@ -11,10 +11,12 @@ namespace e2d {
 
 class Node;
 
-// Starts fetching the first two cache lines of an object (actions are at most a few lines long).
+// Starts fetching the first 128 bytes of an object, which is what a step reads of any action. Pooled
+// objects start on 16-byte boundaries, so those bytes can reach into a third cache line.
 inline void prefetchObject(const void* object) {
     __builtin_prefetch(object);
     __builtin_prefetch(static_cast<const char*>(object) + 64);
+    __builtin_prefetch(static_cast<const char*>(object) + 112);
 }
 
 class Action;
