@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "frame_stats.h"
 #include "devscenes/DevScenes.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Random.h"
@@ -34,38 +35,8 @@ constexpr int kWidth = 720;
 constexpr int kHeight = 1280;
 constexpr float kStep = 1.0f / 60.0f;
 
-double percentile(const std::vector<double>& sorted, double p) {
-    const double at = p * double(sorted.size() - 1);
-    const size_t i = size_t(at);
-    const double f = at - double(i);
-    return i + 1 < sorted.size() ? sorted[i] * (1 - f) + sorted[i + 1] * f : sorted[i];
-}
-
-// Mean, standard deviation, median, 95th and 99th percentile and maximum of single frames, as counters
-// named with `prefix`.
-void reportSpread(benchmark::State& state, const std::string& prefix, std::vector<double> ms) {
-    if (ms.empty()) return;
-    double sum = 0;
-    for (double t : ms)
-        sum += t;
-    const double mean = sum / double(ms.size());
-    double squares = 0;
-    for (double t : ms)
-        squares += (t - mean) * (t - mean);
-    std::sort(ms.begin(), ms.end());
-    state.counters[prefix + "mean_ms"] = mean;
-    state.counters[prefix + "sd_ms"] = ms.size() > 1 ? std::sqrt(squares / double(ms.size() - 1)) : 0.0;
-    state.counters[prefix + "p50_ms"] = percentile(ms, 0.50);
-    state.counters[prefix + "p95_ms"] = percentile(ms, 0.95);
-    state.counters[prefix + "p99_ms"] = percentile(ms, 0.99);
-    state.counters[prefix + "max_ms"] = ms.back();
-}
-
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
+using bench::reportSpread;
+using bench::threadCpuMs;
 
 // The view, its GL context and the caches (textures, frames, glyphs) live for the whole program, as in
 // a run of the game: repetitions reuse what the first one loaded.

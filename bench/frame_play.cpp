@@ -19,15 +19,14 @@
 #include "engine/scene/Scene.h"
 
 #include "alloc_counter.h"
+#include "frame_stats.h"
 
 using namespace e2d;
 
 namespace {
 
 double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+    return bench::threadCpuMs() / 1e3;
 }
 
 HeadlessView* view() {

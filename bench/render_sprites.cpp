@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "frame_stats.h"
 #include "engine/base/Random.h"
 #include "engine/render/QuadCommand.h"
 #include "engine/scene/Node.h"
@@ -178,15 +179,22 @@ void BM_10kSpritePicture(benchmark::State& state) {
         director->mainLoop(bench::kFrameStep);
     glFinish();
     FrameBudget budget;
+    std::vector<double> frameCpu;
+    frameCpu.reserve(4096);
     for (auto _ : state) {
         long before = bench::allocationCount();
+        const double cpu = bench::threadCpuMs();
         timedPictureFrame(director, !dryRun);
+        if (frameCpu.size() < frameCpu.capacity()) frameCpu.push_back(bench::threadCpuMs() - cpu);
         budget.allocations += bench::allocationCount() - before;
         budget.drawCalls = renderer->getDrawCalls();
         ++budget.frames;
     }
     renderer->setDryRun(false);
     reportBudget(state, budget, dryRun ? "engine only" : "with driver, glFinish timed");
+    // Single frames, main-thread CPU: the mean above takes in every frame that other work on the
+    // machine slowed down; the median is the steady frame.
+    bench::reportSpread(state, "frame_cpu_", frameCpu);
     engineStage().stopDirector();
 }
 BENCHMARK(BM_10kSpritePicture)

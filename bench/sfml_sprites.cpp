@@ -40,6 +40,7 @@
 #endif
 
 #include "alloc_counter.h"
+#include "frame_stats.h"
 #include "engine/render/Image.h"
 #include "engine_picture.h"
 
@@ -157,11 +158,7 @@ SfmlStage& sfmlStage() {
     return *slot;
 }
 
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
+using bench::threadCpuMs;
 
 // Under callgrind every timed frame becomes a profile dump of its own, one file for each thread with
 // --separate-threads=yes, named by the benchmark: the drawing thread's instructions and the driver's
