@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "frame_stats.h"
 #include "devscenes/DevScenes.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Random.h"
@@ -26,6 +25,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "frame_stats.h"
 
 using namespace e2d;
 

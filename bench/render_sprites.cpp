@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "frame_stats.h"
 #include "engine/base/Random.h"
 #include "engine/render/QuadCommand.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scheduler.h"
 #include "engine_picture.h"
+#include "frame_stats.h"
 
 using namespace e2d;
 using bench::engineStage;

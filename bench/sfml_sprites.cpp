@@ -40,9 +40,9 @@
 #endif
 
 #include "alloc_counter.h"
-#include "frame_stats.h"
 #include "engine/render/Image.h"
 #include "engine_picture.h"
+#include "frame_stats.h"
 
 using namespace e2d;
 using namespace bench;
