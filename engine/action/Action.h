@@ -41,9 +41,9 @@ class Action : public Ref {
     virtual void update(float t) {}
     // Writes the addresses of the parts (and their parts) that this action's next step will touch into
     // out[0 .. room), nearest first, and returns how many. The action manager keeps the list of each
-    // target's running action and fetches those objects a few targets ahead of the one it steps, so
-    // that a big scene's walk does not wait on its trees one pointer at a time. A hint: a list that has
-    // gone stale since costs a few useless fetches. Actions without parts need not implement it.
+    // target's first action and fetches those objects while it steps the target before, so that a
+    // big scene's walk does not wait on its trees one pointer at a time. A hint: a list that has gone
+    // stale costs a few useless fetches. Actions without parts need not implement it.
     virtual int collectParts(const void** out, int room) const { return 0; }
     bool hasParts() const { return _hasParts; }
     // Counts, on this thread, every change of what some action's collectParts would list (a sequence

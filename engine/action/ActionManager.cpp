@@ -222,7 +222,7 @@ void ActionManager::prefetchAhead(size_t i, size_t count) const {
     if (i + 1 >= count) return;
     const Element& e = _elements[i + 1];
     prefetchObject(e.target);
-    if (!e.actions.empty()) prefetchObject(e.actions[0]);
+    if (!e.actions.empty() && e.actions[0]) prefetchObject(e.actions[0]);
     for (int k = 0; k < e.partCount; ++k)
         prefetchObject(e.parts[k]);
 }
