@@ -83,6 +83,19 @@ class Sprite : public Node {
         updateColors();
         return _quad;
     }
+    // The colour of all four corners of getQuad(), worked out without writing it into the quad (a
+    // batch that copies the quad anyway leaves the sprite's memory untouched that way).
+    Color4B getQuadColor() const {
+        Color4B c(_displayedColor, _displayedOpacity);
+        if (_opacityModifyRGB && c.a != 255) {
+            c.r = uint8_t(c.r * c.a / 255);
+            c.g = uint8_t(c.g * c.a / 255);
+            c.b = uint8_t(c.b * c.a / 255);
+        }
+        return c;
+    }
+    // The quad's corners and texture coordinates; its colours are those of the last getQuad().
+    const V3F_C4B_T2F_Quad& getQuadCorners() const { return _quad; }
     // Offset of the trimmed picture inside the content rectangle.
     const Vec2& getOffsetPosition() const { return _offsetPosition; }
 
@@ -96,12 +109,7 @@ class Sprite : public Node {
     void updateTexCoords();
     // Inline: batches call it for every sprite every frame.
     void updateColors() {
-        Color4B c(_displayedColor, _displayedOpacity);
-        if (_opacityModifyRGB && c.a != 255) {
-            c.r = uint8_t(c.r * c.a / 255);
-            c.g = uint8_t(c.g * c.a / 255);
-            c.b = uint8_t(c.b * c.a / 255);
-        }
+        const Color4B c = getQuadColor();
         if (c == _quadColor && !_colorsDirty) return;
         _quadColor = c;
         _colorsDirty = false;

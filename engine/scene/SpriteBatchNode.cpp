@@ -32,16 +32,17 @@ inline void transformQuad(const V3F_C4B_T2F_Quad& q, const float* m, V3F_C4B_T2F
     out.tr = {Vec3(ax1 + cy1, bx1 + dy1, ex1 + fy1), q.tr.colors, q.tr.texCoords};
 }
 
-// The same for a sprite that turns about z only, straight from its 2D transform.
-inline void transformQuad(const V3F_C4B_T2F_Quad& q, const Node::Affine2D& f, V3F_C4B_T2F_Quad& out) {
+// The same for a sprite that turns about z only, straight from its 2D transform, in one colour.
+inline void transformQuad(const V3F_C4B_T2F_Quad& q, const Node::Affine2D& f, Color4B color,
+                          V3F_C4B_T2F_Quad& out) {
     const float x0 = q.bl.vertices.x, x1 = q.tr.vertices.x, y0 = q.bl.vertices.y, y1 = q.tr.vertices.y;
     const float z = q.bl.vertices.z + f.z;
     const float ax0 = f.a * x0 + f.tx, ax1 = f.a * x1 + f.tx, cy0 = f.c * y0, cy1 = f.c * y1;
     const float bx0 = f.b * x0 + f.ty, bx1 = f.b * x1 + f.ty, dy0 = f.d * y0, dy1 = f.d * y1;
-    out.bl = {Vec3(ax0 + cy0, bx0 + dy0, z), q.bl.colors, q.bl.texCoords};
-    out.br = {Vec3(ax1 + cy0, bx1 + dy0, z), q.br.colors, q.br.texCoords};
-    out.tl = {Vec3(ax0 + cy1, bx0 + dy1, z), q.tl.colors, q.tl.texCoords};
-    out.tr = {Vec3(ax1 + cy1, bx1 + dy1, z), q.tr.colors, q.tr.texCoords};
+    out.bl = {Vec3(ax0 + cy0, bx0 + dy0, z), color, q.bl.texCoords};
+    out.br = {Vec3(ax1 + cy0, bx1 + dy0, z), color, q.br.texCoords};
+    out.tl = {Vec3(ax0 + cy1, bx0 + dy1, z), color, q.tl.texCoords};
+    out.tr = {Vec3(ax1 + cy1, bx1 + dy1, z), color, q.tr.texCoords};
 }
 }  // namespace
 
@@ -117,13 +118,22 @@ void SpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
     Node::removeAllChildrenWithCleanup(cleanup);
 }
 
-template <class Transform>
-inline void SpriteBatchNode::appendQuad(Sprite* sprite, const Transform& toBatch) {
-    if (sprite->getTexture() != _texture) return;
+inline bool SpriteBatchNode::takesQuadOf(const Sprite* sprite) {
+    if (sprite->getTexture() != _texture) return false;
     const Rect& r = sprite->getTextureRect();
-    if (r.size.width <= 0 || r.size.height <= 0) return;
+    if (r.size.width <= 0 || r.size.height <= 0) return false;
     if (_quadCount == _quads.size()) _quads.resize(_quads.empty() ? 16 : _quads.size() * 2);
-    transformQuad(sprite->getQuad(), toBatch, _quads[_quadCount++]);
+    return true;
+}
+
+inline void SpriteBatchNode::appendQuad(Sprite* sprite, const Mat4& toBatch) {
+    if (takesQuadOf(sprite)) transformQuad(sprite->getQuad(), toBatch.m, _quads[_quadCount++]);
+}
+
+inline void SpriteBatchNode::appendQuad(const Sprite* sprite, const Node::Affine2D& toBatch) {
+    // The colour goes straight into the batch's copy: the sprite's own memory is only read.
+    if (takesQuadOf(sprite))
+        transformQuad(sprite->getQuadCorners(), toBatch, sprite->getQuadColor(), _quads[_quadCount++]);
 }
 
 void SpriteBatchNode::append(Node* node, const Mat4* parentToBatch) {
@@ -147,7 +157,7 @@ void SpriteBatchNode::appendWith(Node* node, const Mat4& toBatch, bool nested) {
     }
     // Only sprites get in (addChild checks), but a sprite's own children were added past that check.
     auto* sprite = nested ? dynamic_cast<Sprite*>(node) : static_cast<Sprite*>(node);
-    if (sprite) appendQuad(sprite, toBatch.m);
+    if (sprite) appendQuad(sprite, toBatch);
     for (; i < children.size(); ++i)
         append(children[i], &toBatch);
 }
@@ -171,7 +181,7 @@ void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, uin
             if (child->getAffineToParent(f))
                 appendQuad(static_cast<Sprite*>(child), f);
             else
-                appendQuad(static_cast<Sprite*>(child), child->getNodeToParentTransform().m);
+                appendQuad(static_cast<Sprite*>(child), child->getNodeToParentTransform());
         } else {
             append(child, nullptr);
         }

@@ -48,8 +48,10 @@ class SpriteBatchNode : public Node {
     void append(Node* node, const Mat4* parentToBatch);
     void appendWith(Node* node, const Mat4& toBatch, bool nested);
     // The quad of one sprite of this batch's texture.
-    template <class Transform>
-    void appendQuad(Sprite* sprite, const Transform& toBatch);
+    void appendQuad(Sprite* sprite, const Mat4& toBatch);
+    void appendQuad(const Sprite* sprite, const Node::Affine2D& toBatch);
+    // Whether the sprite's quad goes into this batch; makes room for it if so.
+    bool takesQuadOf(const Sprite* sprite);
 
     Texture2D* _texture = nullptr;  // retained
     BlendFunc _blend = BlendFunc::ALPHA_PREMULTIPLIED;
