@@ -13,6 +13,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/render/Image.h"
+#include "support/TempFolder.h"
 
 using namespace e2d;
 
@@ -35,9 +36,7 @@ int runQuiet(const std::string& args) {
 }  // namespace
 
 TEST(EngineDemoGolden, HeadlessPictureAtOnePointFiveSeconds) {
-    const std::string dir = ::testing::TempDir() + "engine_demo_golden";
-    FileUtils::getInstance()->removeDirectory(dir);
-    FileUtils::getInstance()->createDirectory(dir);
+    const std::string dir = test::makeTempFolder("engine_demo_golden_");
     const std::string shot = dir + "/engine-demo.png";
     ASSERT_EQ(
         runQuiet("--headless --scene engine-demo --window 360x640 --seed 1 --now 1700000000 --seconds 1.6 "
@@ -69,4 +68,5 @@ TEST(EngineDemoGolden, HeadlessPictureAtOnePointFiveSeconds) {
     EXPECT_LE(double(differing) / pixels, 0.005)
         << differing << " pixels differ; this run's picture: " << shot;
     EXPECT_LE(total / pixels, 1.5) << "mean difference; this run's picture: " << shot;
+    test::removeTempFolderUnlessFailed(dir);
 }

@@ -9,6 +9,7 @@
 #include "engine/render/GL.h"
 #include "engine/render/Image.h"
 #include "support/GLTestEnv.h"
+#include "support/TempFolder.h"
 
 using namespace e2d;
 
@@ -20,10 +21,8 @@ class MainLoopTest : public ::testing::Test {
         view = HeadlessView::create(90, 160);
         ASSERT_NE(view, nullptr);
         view->retain();
-        dir = ::testing::TempDir() + "mainloop_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        FileUtils::getInstance()->removeDirectory(dir);
-        FileUtils::getInstance()->createDirectory(dir);
+        dir = test::makeTempFolder(std::string("mainloop_") +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_");
     }
     void TearDown() override {
         if (view) view->release();
@@ -32,6 +31,7 @@ class MainLoopTest : public ::testing::Test {
         // The shared test context stays the current one for the other suites.
         test::ensureGLContext();
         glstate::invalidate();
+        test::removeTempFolderUnlessFailed(dir);
     }
     // A frame that presents a picture whose red channel is the frame number.
     MainLoop::FrameFunction paintFrameNumber() {

@@ -12,6 +12,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/render/Image.h"
+#include "support/TempFolder.h"
 
 using namespace e2d;
 
@@ -47,11 +48,10 @@ class OrvaneRun : public ::testing::Test {
     void SetUp() override {
         ASSERT_EQ(access(orvaneBinary().c_str(), X_OK), 0)
             << "build the orvane program first: " << orvaneBinary();
-        dir = ::testing::TempDir() + "orvane_run_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        FileUtils::getInstance()->removeDirectory(dir);
-        FileUtils::getInstance()->createDirectory(dir);
+        dir = test::makeTempFolder(std::string("orvane_run_") +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_");
     }
+    void TearDown() override { test::removeTempFolderUnlessFailed(dir); }
     std::string dir;
 };
 

@@ -16,6 +16,7 @@
 #include "engine/render/TextureCache.h"
 #include "support/GLTestEnv.h"
 #include "support/RenderTestUtil.h"
+#include "support/TempFolder.h"
 
 using namespace e2d;
 
@@ -33,10 +34,8 @@ class CacheTest : public ::testing::Test {
   protected:
     void SetUp() override {
         E2D_REQUIRE_GL();
-        dir = ::testing::TempDir() + "render_cache_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        FileUtils::getInstance()->removeDirectory(dir);
-        FileUtils::getInstance()->createDirectory(dir);
+        dir = test::makeTempFolder(std::string("render_cache_") +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_");
         savedPaths = FileUtils::getInstance()->getSearchPaths();
         FileUtils::getInstance()->addSearchPath(dir, true);
     }
@@ -53,6 +52,7 @@ class CacheTest : public ::testing::Test {
         TextureCache::getInstance()->removeAllTextures();
         FileUtils::getInstance()->setSearchPaths(savedPaths);
         FileUtils::getInstance()->purgeCachedEntries();
+        test::removeTempFolderUnlessFailed(dir);
     }
     // A w x h PNG whose pixel (x, y) is (x * 16, y * 16, 0, 255).
     void writePng(const std::string& name, int w, int h) {

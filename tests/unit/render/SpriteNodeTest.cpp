@@ -15,6 +15,7 @@
 #include "engine/scene/SpriteBatchNode.h"
 #include "support/GLTestEnv.h"
 #include "support/RenderTestUtil.h"
+#include "support/TempFolder.h"
 
 using namespace e2d;
 
@@ -242,9 +243,11 @@ TEST_F(SpriteNodeTest, RenderTextureNodeDrawsChildrenAndShowsThemUpright) {
     EXPECT_EQ(picture->getPixel(10, 54), R);
     EXPECT_EQ(picture->getPixel(54, 10), B);
 
-    std::string path = ::testing::TempDir() + "/rt_node.png";
+    const std::string folder = test::makeTempFolder("rt_node_");
+    const std::string path = folder + "/rt_node.png";
     ASSERT_TRUE(rt->saveToFile(path, true));
     Image back;
     ASSERT_TRUE(back.initWithImageFile(path));
     EXPECT_EQ(back.getPixel(10, 54), R);
+    test::removeTempFolderUnlessFailed(folder);
 }
