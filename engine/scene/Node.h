@@ -255,20 +255,17 @@ class Node : public Ref {
     ActionManager* getActionManager() const { return _actionManager; }
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
 
-    // Starts fetching what building this node's transform reads and writes: a hint for walks over
-    // thousands of nodes, which are bound by memory.
-    void prefetchTransform() const {
+    // Starts fetching the node's first two cache lines, all that actions and a 2D transform read: a
+    // hint for walks over thousands of nodes, which are bound by memory.
+    void prefetchHead() const {
         __builtin_prefetch(this);
         __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
-        __builtin_prefetch(&_transform);
-        __builtin_prefetch(reinterpret_cast<const char*>(&_transform) + sizeof(_transform) - 1);
     }
 
   protected:
     const Mat4& buildNodeToParentTransform() const;
     // The position the transform starts from (normalised position and ignored anchor applied).
     Vec2 placeInParent() const;
-    bool transformDirty() const { return _transformDirty; }
     void markTransformDirty() {
         _transformDirty = true;
         _inverseDirty = true;

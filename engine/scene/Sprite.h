@@ -73,8 +73,7 @@ class Sprite : public Node {
 
     // Starts fetching what a batch reads of a sprite: its first two lines, the texture and the quad.
     void prefetchForBatch() const {
-        __builtin_prefetch(this);
-        __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+        prefetchHead();
         __builtin_prefetch(&_texture);
         __builtin_prefetch(reinterpret_cast<const char*>(&_quad) + sizeof(_quad) - 1);
     }
