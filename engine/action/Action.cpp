@@ -7,7 +7,6 @@ namespace e2d {
 thread_local unsigned Action::s_partChanges = 0;
 
 void Action::startWithTarget(Node* target) {
-    _originalTarget = target;
     _target = target;
 }
 
@@ -18,7 +17,6 @@ void Action::stop() {
 bool ActionInterval::initWithDuration(float duration) {
     // A zero duration would divide by zero; it behaves as one frame's worth of nothing.
     _duration = duration > 0.0f ? duration : 0.0f;
-    _inverseDuration = _duration > 0.0f ? 1.0f / _duration : 0.0f;
     _elapsed = 0.0f;
     _firstTick = true;
     _done = false;
@@ -31,7 +29,6 @@ bool ActionInterval::isDone() const {
 
 void ActionInterval::startWithTarget(Node* target) {
     Action::startWithTarget(target);
-    _inverseDuration = _duration > 0.0f ? 1.0f / _duration : 0.0f;
     _elapsed = 0.0f;
     _firstTick = true;
     _done = false;
@@ -51,7 +48,7 @@ void ActionInterval::step(float dt) {
     // Sums of frame steps fall short of the duration by a rounding error; that counts as done.
     float t = 1.0f;
     if (_duration > 0.0f && _elapsed < _duration * (1.0 - 1e-6))
-        t = _elapsed > 0.0 ? static_cast<float>(_elapsed) * _inverseDuration : 0.0f;
+        t = _elapsed > 0.0 ? static_cast<float>(_elapsed) / _duration : 0.0f;
     update(t);
     _done = t >= 1.0f;
 }

@@ -53,24 +53,25 @@ class Action : public Ref {
 
     Node* getTarget() const { return _target; }
     void setTarget(Node* target) { _target = target; }
-    Node* getOriginalTarget() const { return _originalTarget; }
-    void setOriginalTarget(Node* target) { _originalTarget = target; }
     int getTag() const { return _tag; }
     void setTag(int tag) { _tag = tag; }
-    unsigned getFlags() const { return _flags; }
-    void setFlags(unsigned flags) { _flags = flags; }
 
   protected:
     Action() = default;
     static void notePartsChanged() { ++s_partChanges; }
     static thread_local unsigned s_partChanges;
 
+    // The members are packed so that a leaf action with 24 bytes of its own fills one cache line:
+    // a big scene's frame steps thousands of them and is bound by how many lines it reads.
     // Set by actions made of other actions (sits in the space after the reference count).
     bool _hasParts = false;
+    // The step state of interval and instant actions, kept here to share that space.
+    bool _firstTick = true;
+    bool _done = false;
+    // One byte of an action's own setting that would otherwise cost it a line (RotateBy: 3D).
+    uint8_t _option = 0;
     Node* _target = nullptr;
-    Node* _originalTarget = nullptr;
     int _tag = INVALID_TAG;
-    unsigned _flags = 0;
 };
 
 // An action with a duration in seconds.
@@ -94,13 +95,9 @@ class ActionInterval : public FiniteTimeAction {
     void setElapsed(float elapsed) { _elapsed = elapsed; }
 
   protected:
-    // 1 / duration, taken when the action starts (a multiplication per step instead of a division).
-    float _inverseDuration = 0.0f;
     // A float sum of frame steps drifts by more than the end tolerance after about 12 s at 60 frames
     // a second, which would end long actions a frame late; the sum is kept in double.
     double _elapsed = 0.0;
-    bool _firstTick = true;
-    bool _done = false;
 };
 
 class ActionInstant : public FiniteTimeAction {
@@ -108,9 +105,6 @@ class ActionInstant : public FiniteTimeAction {
     bool isDone() const override { return _done; }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
-
-  protected:
-    bool _done = false;
 };
 
 inline int collectPart(const Action* part, const void** out, int room) {

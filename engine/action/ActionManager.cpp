@@ -49,12 +49,23 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
-    auto it = _index.find(action->getOriginalTarget());
-    if (it == _index.end()) return;
-    const size_t index = it->second;
-    const auto& actions = _elements[index].actions;
-    auto slot = std::find(actions.begin(), actions.end(), action);
-    if (slot != actions.end()) removeSlot(index, static_cast<size_t>(slot - actions.begin()));
+    // A running action knows its target. One stopped by hand while it is still here has forgotten
+    // it and is looked for among all targets.
+    auto removeFrom = [&](size_t index) {
+        const auto& actions = _elements[index].actions;
+        auto slot = std::find(actions.begin(), actions.end(), action);
+        if (slot == actions.end()) return false;
+        removeSlot(index, static_cast<size_t>(slot - actions.begin()));
+        return true;
+    };
+    if (Node* target = action->getTarget()) {
+        auto it = _index.find(target);
+        if (it != _index.end()) removeFrom(it->second);
+    } else {
+        for (size_t i = 0; i < _elements.size(); ++i) {
+            if (!_elements[i].dead && removeFrom(i)) break;
+        }
+    }
     if (!_updating && _needsCompact) compact();
 }
 

@@ -176,7 +176,7 @@ RotateBy* RotateBy::create(float duration, const Vec3& degrees) {
 
 bool RotateBy::init(float duration, const Vec3& degrees, bool threeD) {
     _delta = degrees;
-    _3d = threeD;
+    _option = threeD ? 1 : 0;
     return initWithDuration(duration);
 }
 
@@ -188,7 +188,7 @@ void RotateBy::startWithTarget(Node* target) {
 void RotateBy::update(float t) {
     if (!_target) return;
     auto at = [t](float start, float delta) { return t == 1.0f ? start + delta : start + delta * t; };
-    if (_3d) {
+    if (is3D()) {
         _target->setRotation3D(Vec3(at(_start.x, _delta.x), at(_start.y, _delta.y), at(_start.z, _delta.z)));
     } else {
         _target->setRotation(at(_start.z, _delta.z));
@@ -196,11 +196,11 @@ void RotateBy::update(float t) {
 }
 
 RotateBy* RotateBy::clone() const {
-    return createAutoreleased<RotateBy>(_duration, _delta, _3d);
+    return createAutoreleased<RotateBy>(_duration, _delta, is3D());
 }
 
 RotateBy* RotateBy::reverse() const {
-    return createAutoreleased<RotateBy>(_duration, Vec3(-_delta.x, -_delta.y, -_delta.z), _3d);
+    return createAutoreleased<RotateBy>(_duration, Vec3(-_delta.x, -_delta.y, -_delta.z), is3D());
 }
 
 RotateTo* RotateTo::create(float duration, float degrees) {

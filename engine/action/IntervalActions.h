@@ -94,9 +94,9 @@ class RotateBy : public ActionInterval {
     RotateBy* reverse() const override;
 
   private:
+    bool is3D() const { return _option != 0; }
     Vec3 _delta;
     Vec3 _start;
-    bool _3d = false;
 };
 
 // Rotation to an angle the short way (a difference of exactly 180 goes clockwise), ending exactly on

@@ -151,8 +151,13 @@ TEST_F(RunningActions, TargetsAreLetGoWhenTheirLastActionStops) {
     Action* spin = w->runAction(RotateBy::create(1, 90));
     w->runAction(MoveBy::create(1, Vec2(1, 1)));
     w->runAction(FadeOut::create(1));
+    Action* fade = w->runAction(FadeIn::create(1));
     frames(1);  // only this test and the action manager hold w now
     w->stopAction(spin);
+    // Stopped by hand, an action has forgotten its target but is still found and let go.
+    fade->stop();
+    w->stopAction(fade);
+    EXPECT_EQ(w->getNumberOfRunningActions(), 2u);
     w->stopAllActionsByTag(Action::INVALID_TAG);
     EXPECT_EQ(w->getNumberOfRunningActions(), 0u);
     w->release();
