@@ -27,6 +27,11 @@ constexpr int kMaxCatchUpRounds = 1000;
 // an interval action ends).
 constexpr float kBoundaryTolerance = 1e-6f;
 
+// How long a part of a container lasts, in the container's time.
+inline float partLength(const FiniteTimeAction* part) {
+    return std::max(0.0f, part->getDuration());
+}
+
 }  // namespace
 
 // --- Sequence ----------------------------------------------------------------------------------------
@@ -37,36 +42,52 @@ Sequence* Sequence::createWithVector(const std::vector<FiniteTimeAction*>& parts
 
 bool Sequence::init(const std::vector<FiniteTimeAction*>& parts) {
     _hasParts = true;
+    std::vector<Part> kept;
+    kept.reserve(parts.size());
     float time = 0.0f;
     for (FiniteTimeAction* action : parts) {
         if (!action) {
             logError("Sequence: a part is missing");
             continue;
         }
+        if (kept.size() == UINT16_MAX) {
+            logError("Sequence: more than 65535 parts; the rest are left out");
+            break;
+        }
         action->retain();
-        float d = std::max(0.0f, action->getDuration());
+        float d = partLength(action);
         // Each start is the previous end, computed the same way, so boundaries compare exactly.
-        _parts.push_back(Part{action, time, time + d});
+        kept.push_back(Part{action, time, time + d});
         time += d;
+    }
+    _count = static_cast<uint16_t>(kept.size());
+    if (_count <= kPair) {
+        for (size_t i = 0; i < kept.size(); ++i)
+            _pair[i] = kept[i].action;
+        _split = kept.empty() ? 0.0f : kept[0].end;
+    } else {
+        _many = new Part[_count];
+        std::copy(kept.begin(), kept.end(), _many);
     }
     return initWithDuration(time);
 }
 
 Sequence::~Sequence() {
-    for (Part& p : _parts)
-        p.action->release();
+    for (size_t i = 0; i < _count; ++i)
+        partAction(i)->release();
+    if (_count > kPair) delete[] _many;
 }
 
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _next = 0;
     notePartsChanged();
-    _nextStarted = false;
+    setNextStarted(false);
 }
 
 void Sequence::stop() {
-    if (_nextStarted && _next < _parts.size()) _parts[_next].action->stop();
-    _nextStarted = false;
+    if (nextStarted() && _next < _count) partAction(_next)->stop();
+    setNextStarted(false);
     ActionInterval::stop();
 }
 
@@ -78,65 +99,66 @@ void Sequence::update(float t) {
     const bool finishing = t == 1.0f;
     const float time = finishing ? _duration : t * _duration;
     const float slack = _duration * kBoundaryTolerance;
-    const size_t count = _parts.size();
+    const size_t count = _count;
     // Most frames fall inside the running part: the loop below without its boundary cases.
-    if (_nextStarted && !finishing && count > 1) {
-        const Part& part = _parts[_next];
-        const float length = part.end - part.start;
-        if (length > 0.0f && (_next + 1 == count || time < part.end - slack)) {
-            float local = (time - part.start) / length;
+    if (nextStarted() && !finishing && count > 1) {
+        const float start = partStart(_next), end = partEnd(_next);
+        const float length = end - start;
+        if (length > 0.0f && (_next + 1u == count || time < end - slack)) {
+            float local = (time - start) / length;
             if (_next > 0 && local < 0.0f) local = 0.0f;
-            part.action->update(local);
+            partAction(_next)->update(local);
             return;
         }
     }
     while (_next < count) {
-        Part& part = _parts[_next];
-        const bool last = _next + 1 == count;
+        FiniteTimeAction* part = partAction(_next);
+        const float start = partStart(_next), end = partEnd(_next);
+        const bool last = _next + 1u == count;
         // The first part is current from the start (also for t < 0); a started part stays current
         // while easing moves time back before its start.
-        bool reached = finishing || _nextStarted || _next == 0 || time >= part.start - slack;
+        bool reached = finishing || nextStarted() || _next == 0 || time >= start - slack;
         if (!reached) break;
-        if (!_nextStarted) {
-            _nextStarted = true;
-            part.action->startWithTarget(target);
+        if (!nextStarted()) {
+            setNextStarted(true);
+            part->startWithTarget(target);
         }
-        const float length = part.end - part.start;
-        bool ends = finishing || length <= 0.0f || (!last && time >= part.end - slack);
+        const float length = end - start;
+        bool ends = finishing || length <= 0.0f || (!last && time >= end - slack);
         if (!ends) {
-            float local = count == 1 ? t : (time - part.start) / length;
+            float local = count == 1 ? t : (time - start) / length;
             if (_next > 0 && local < 0.0f) local = 0.0f;
-            part.action->update(local);
+            part->update(local);
             return;
         }
-        part.action->update(1.0f);
+        part->update(1.0f);
         // A part may stop this sequence (RemoveSelf, a call that stops the target's actions).
-        if (_target != target || !_nextStarted) return;
-        part.action->stop();
-        _nextStarted = false;
+        if (_target != target || !nextStarted()) return;
+        part->stop();
+        setNextStarted(false);
         ++_next;
         notePartsChanged();
     }
 }
 
 int Sequence::collectParts(const void** out, int room) const {
-    if (_parts.empty()) return 0;
-    return collectPart(_parts[std::min(size_t(_next), _parts.size() - 1)].action, out, room);
+    if (_count == 0) return 0;
+    return collectPart(partAction(std::min<size_t>(_next, _count - 1u)), out, room);
 }
 
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> parts;
-    parts.reserve(_parts.size());
-    for (const Part& p : _parts)
-        parts.push_back(cloneFinite(p.action));
+    parts.reserve(_count);
+    for (size_t i = 0; i < _count; ++i)
+        parts.push_back(cloneFinite(partAction(i)));
     return createWithVector(parts);
 }
 
 Sequence* Sequence::reverse() const {
     std::vector<FiniteTimeAction*> parts;
-    parts.reserve(_parts.size());
-    for (size_t i = _parts.size(); i-- > 0;)
-        parts.push_back(reverseFinite(_parts[i].action));
+    parts.reserve(_count);
+    for (size_t i = _count; i-- > 0;)
+        parts.push_back(reverseFinite(partAction(i)));
     return createWithVector(parts);
 }
 
@@ -148,41 +170,51 @@ Spawn* Spawn::createWithVector(const std::vector<FiniteTimeAction*>& parts) {
 
 bool Spawn::init(const std::vector<FiniteTimeAction*>& parts) {
     _hasParts = true;
+    std::vector<FiniteTimeAction*> kept;
+    kept.reserve(parts.size());
     float longest = 0.0f;
     for (FiniteTimeAction* action : parts) {
         if (!action) {
             logError("Spawn: a part is missing");
             continue;
         }
+        if (kept.size() == UINT16_MAX) {
+            logError("Spawn: more than 65535 parts; the rest are left out");
+            break;
+        }
         action->retain();
-        float d = std::max(0.0f, action->getDuration());
-        _parts.push_back(Part{action, d, false});
-        longest = std::max(longest, d);
+        kept.push_back(action);
+        longest = std::max(longest, partLength(action));
     }
-    _sameLengths = longest > 0.0f && std::all_of(_parts.begin(), _parts.end(),
-                                                 [&](const Part& p) { return p.duration == longest; });
+    _count = static_cast<uint16_t>(kept.size());
+    FiniteTimeAction** out = _few;
+    if (_count > kFew) out = _many = new FiniteTimeAction*[_count];
+    std::copy(kept.begin(), kept.end(), out);
+    const bool same = longest > 0.0f && std::all_of(kept.begin(), kept.end(), [&](const FiniteTimeAction* a) {
+                          return partLength(a) == longest;
+                      });
+    _option = same ? 1 : 0;
     return initWithDuration(longest);
 }
 
 Spawn::~Spawn() {
-    for (Part& p : _parts)
-        p.action->release();
+    for (size_t i = 0; i < _count; ++i)
+        parts()[i]->release();
+    if (_count > kFew) delete[] _many;
 }
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _finishedCount = 0;
     notePartsChanged();
-    for (Part& p : _parts) {
-        p.finished = false;
-        p.action->startWithTarget(target);
-    }
+    for (size_t i = 0; i < _count; ++i)
+        parts()[i]->startWithTarget(target);
 }
 
 void Spawn::stop() {
-    for (Part& p : _parts) {
-        if (!p.finished) p.action->stop();
-        p.finished = true;
+    for (size_t i = 0; i < _count; ++i) {
+        FiniteTimeAction* part = parts()[i];
+        if (part->getTarget()) part->stop();
     }
     _finishedCount = 255;
     notePartsChanged();
@@ -193,56 +225,58 @@ void Spawn::update(float t) {
     Node* target = _target;
     if (!target) return;
     const bool finishing = t == 1.0f;
-    if (_sameLengths && _finishedCount == 0 && !finishing) {
-        for (const Part& p : _parts) {
-            p.action->update(t);
+    FiniteTimeAction* const* all = parts();
+    if (sameLengths() && _finishedCount == 0 && !finishing) {
+        for (size_t i = 0; i < _count; ++i) {
+            all[i]->update(t);
             if (_target != target) return;
         }
         return;
     }
     const float time = finishing ? _duration : t * _duration;
-    for (Part& p : _parts) {
-        if (p.finished) continue;
+    for (size_t i = 0; i < _count; ++i) {
+        FiniteTimeAction* part = all[i];
+        if (!part->getTarget()) continue;  // finished
         // The longest parts follow t itself (also past 1 under overshooting easing); shorter ones end
         // when their own time is up.
-        const bool longest = p.duration == _duration;
-        float local = p.duration <= 0.0f ? 1.0f : (longest ? t : time / p.duration);
-        bool ends = finishing || p.duration <= 0.0f || (!longest && local >= 1.0f - kBoundaryTolerance);
+        const float duration = partLength(part);
+        const bool longest = duration == _duration;
+        float local = duration <= 0.0f ? 1.0f : (longest ? t : time / duration);
+        bool ends = finishing || duration <= 0.0f || (!longest && local >= 1.0f - kBoundaryTolerance);
         if (!ends) {
-            p.action->update(local);
+            part->update(local);
             if (_target != target) return;
             continue;
         }
-        p.action->update(1.0f);
-        if (_target != target || p.finished) return;
-        p.finished = true;
+        part->update(1.0f);
+        if (_target != target) return;
         if (_finishedCount < 255) ++_finishedCount;
         notePartsChanged();
-        p.action->stop();
+        part->stop();
     }
 }
 
 int Spawn::collectParts(const void** out, int room) const {
     int n = 0;
-    for (const Part& p : _parts)
-        if (!p.finished) n += collectPart(p.action, out + n, room - n);
+    for (size_t i = 0; i < _count; ++i)
+        if (parts()[i]->getTarget()) n += collectPart(parts()[i], out + n, room - n);
     return n;
 }
 
 Spawn* Spawn::clone() const {
-    std::vector<FiniteTimeAction*> parts;
-    parts.reserve(_parts.size());
-    for (const Part& p : _parts)
-        parts.push_back(cloneFinite(p.action));
-    return createWithVector(parts);
+    std::vector<FiniteTimeAction*> copies;
+    copies.reserve(_count);
+    for (size_t i = 0; i < _count; ++i)
+        copies.push_back(cloneFinite(parts()[i]));
+    return createWithVector(copies);
 }
 
 Spawn* Spawn::reverse() const {
-    std::vector<FiniteTimeAction*> parts;
-    parts.reserve(_parts.size());
-    for (const Part& p : _parts)
-        parts.push_back(reverseFinite(p.action));
-    return createWithVector(parts);
+    std::vector<FiniteTimeAction*> copies;
+    copies.reserve(_count);
+    for (size_t i = 0; i < _count; ++i)
+        copies.push_back(reverseFinite(parts()[i]));
+    return createWithVector(copies);
 }
 
 // --- Repeat ------------------------------------------------------------------------------------------

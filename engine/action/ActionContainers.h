@@ -38,7 +38,7 @@ class Sequence : public ActionInterval {
     Sequence* clone() const override;
     // The reversed parts in reverse order.
     Sequence* reverse() const override;
-    size_t getPartCount() const { return _parts.size(); }
+    size_t getPartCount() const { return _count; }
 
   private:
     struct Part {
@@ -46,11 +46,25 @@ class Sequence : public ActionInterval {
         float start = 0.0f;
         float end = 0.0f;
     };
-    // The first part not yet finished, and whether it has been started. Declared before the parts so
-    // that they fill the interval's tail and a step reads the first two cache lines only.
-    bool _nextStarted = false;
-    uint32_t _next = 0;
-    SmallVector<Part, 6> _parts;
+    static constexpr size_t kPair = 2;
+    // A part's action and the times, in the sequence's own time, where it starts and ends.
+    FiniteTimeAction* partAction(size_t i) const { return _count <= kPair ? _pair[i] : _many[i].action; }
+    float partStart(size_t i) const { return _count <= kPair ? (i == 0 ? 0.0f : _split) : _many[i].start; }
+    float partEnd(size_t i) const { return _count <= kPair ? (i == 0 ? _split : _duration) : _many[i].end; }
+    // Whether the part at _next has been started (kept in the action's own byte).
+    bool nextStarted() const { return _option != 0; }
+    void setNextStarted(bool started) { _option = started ? 1 : 0; }
+
+    // The first part not yet finished, and how many parts there are.
+    uint16_t _count = 0;
+    uint16_t _next = 0;
+    // Sequences of one or two parts, nearly all of them, fit one cache line: the actions sit here,
+    // with the time where the first ends and the second begins. Longer ones keep an array.
+    float _split = 0.0f;
+    union {
+        FiniteTimeAction* _pair[kPair] = {};
+        Part* _many;
+    };
 };
 
 // Parts side by side, all starting together; lasts as long as the longest.
@@ -74,16 +88,21 @@ class Spawn : public ActionInterval {
     Spawn* reverse() const override;
 
   private:
-    struct Part {
-        FiniteTimeAction* action = nullptr;
-        float duration = 0.0f;
-        bool finished = false;
-    };
+    static constexpr size_t kFew = 4;
+    FiniteTimeAction* const* parts() const { return _count <= kFew ? _few : _many; }
     // Every part lasts as long as the spawn (and longer than nothing): until the end, while none has
-    // finished, they all just follow t (reading only the parts' actions, in the same cache line).
-    bool _sameLengths = false;
+    // finished, they all just follow t (kept in the action's own byte).
+    bool sameLengths() const { return _option != 0; }
+
+    // A part runs from the spawn's start until it has finished, when it is stopped; a stopped action
+    // has no target, so that is what tells the finished parts.
+    uint16_t _count = 0;
     uint8_t _finishedCount = 0;  // parts finished, saturating at 255
-    SmallVector<Part, 4> _parts;
+    // Up to four parts sit in the object, next to what a step reads; more go to an array.
+    union {
+        FiniteTimeAction* _few[kFew] = {};
+        FiniteTimeAction** _many;
+    };
 };
 
 // One action `times` times in a row (restarted each time, so "By" actions add up).

@@ -1,4 +1,6 @@
 // Containers: the frame every part of a sequence, repeat, spawn or speed wrapper acts in.
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "ActionFixture.h"
@@ -194,4 +196,53 @@ TEST_F(Sequences, RunningTreesListThePartsTheirNextStepTouches) {
     EXPECT_EQ(listed(7), (V{seq, eased, c}));
     EXPECT_FALSE(c->hasParts());
     EXPECT_TRUE(eased->hasParts());
+}
+
+TEST_F(Sequences, ContainersOfEveryLengthRunEachPartOnceAndStopCleanly) {
+    // Short containers keep their parts inside the object and long ones in an array: both must
+    // time, clone, reverse and stop alike.
+    for (int n = 1; n <= 7; ++n) {
+        SCOPED_TRACE(n);
+        log.clear();
+        std::vector<FiniteTimeAction*> inRow, sideBySide;
+        for (int i = 0; i < n; ++i) {
+            const std::string label = std::to_string(i);
+            inRow.push_back(Sequence::create(DelayTime::create(0.25f), mark("q" + label)));
+            sideBySide.push_back(
+                Sequence::create(DelayTime::create(0.25f * static_cast<float>(i + 1)), mark("p" + label)));
+        }
+        auto* row = Sequence::createWithVector(inRow);
+        auto* side = Spawn::createWithVector(sideBySide);
+        RefPtr<Sequence> keepRow(row);
+        RefPtr<Spawn> keepSide(side);
+        EXPECT_EQ(row->getPartCount(), static_cast<size_t>(n));
+        EXPECT_FLOAT_EQ(side->getDuration(), 0.25f * static_cast<float>(n));
+        const int start = frame;
+        node->runAction(row->clone());
+        node->runAction(side->clone());
+        frames(15 * n);
+        Log expected;
+        for (int i = 0; i < n; ++i) {
+            expected.emplace_back(start + 15 * (i + 1) + 1, "q" + std::to_string(i));
+            expected.emplace_back(start + 15 * (i + 1) + 1, "p" + std::to_string(i));
+        }
+        std::sort(expected.begin(), expected.end());
+        Log got = log;
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got.size() + 2, expected.size());  // the last two land in the next frame
+        frames(1);
+        got = log;
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+        // Stopped halfway, nothing more runs and every part is let go (the fixture counts objects).
+        log.clear();
+        node->runAction(row->reverse());
+        node->runAction(side);
+        frames(15 * n / 2 + 1);
+        const size_t halfway = log.size();
+        node->stopAllActions();
+        frames(15 * n);
+        EXPECT_EQ(log.size(), halfway);
+    }
 }
