@@ -226,12 +226,14 @@ void ActionManager::update(float dt) {
 }
 
 // A big scene's walk is bound by memory: each target's action tree is a chain of objects, each found
-// through the one before. The next target's objects, as its step found them last frame, are fetched
-// all at once while this one is stepped, so that its tree is not waited for one pointer at a time.
-// (Fetching further ahead measured slower: the fetches then push out what is still needed.)
+// through the one before. The objects of the target two places on, as its step found them last
+// frame, are fetched all at once while this one is stepped, so that its tree is not waited for one
+// pointer at a time. (One place on leaves too little time for the fetches; three or more measured
+// slower, as the fetches then push out what is still needed.)
 void ActionManager::prefetchAhead(size_t i, size_t count) const {
-    if (i + 1 >= count) return;
-    const Element& e = _elements[i + 1];
+    constexpr size_t kAhead = 2;
+    if (i + kAhead >= count) return;
+    const Element& e = _elements[i + kAhead];
     prefetchObject(e.target);
     if (!e.actions.empty() && e.actions[0]) prefetchObject(e.actions[0]);
     for (int k = 0; k < e.partCount; ++k)
