@@ -11,12 +11,11 @@ namespace e2d {
 
 class Node;
 
-// Starts fetching the first 128 bytes of an object, which is what a step reads of any action. Pooled
-// objects start on 16-byte boundaries, so those bytes can reach into a third cache line.
+// Starts fetching an object's first two cache lines. Pooled objects start on 16-byte boundaries, so
+// those hold its first 80 bytes, which is all of nearly every action and what a step reads of the rest.
 inline void prefetchObject(const void* object) {
     __builtin_prefetch(object);
     __builtin_prefetch(static_cast<const char*>(object) + 64);
-    __builtin_prefetch(static_cast<const char*>(object) + 112);
 }
 
 class Action;

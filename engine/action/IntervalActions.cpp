@@ -20,10 +20,10 @@ inline Vec2 tween(const Vec2& a, const Vec2& b, float t) {
 
 // Nearest byte; halves round up. (Called for every tinted node every frame: libm's lround costs more
 // than the whole tween.)
+// Rounded and clamped to [0, 255]; NaN gives 0. Written as min and max so that it compiles without
+// branches (a tint steps three of these for every tinted node in every frame).
 inline uint8_t toByte(float v) {
-    if (!(v > 0.0f)) return 0;
-    if (v >= 255.0f) return 255;
-    return static_cast<uint8_t>(v + 0.5f);
+    return static_cast<uint8_t>(std::min(std::max(0.0f, v), 255.0f) + 0.5f);
 }
 
 inline uint8_t tweenByte(uint8_t a, uint8_t b, float t) {
