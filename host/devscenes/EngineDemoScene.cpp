@@ -98,7 +98,7 @@ class EngineDemo : public Scene {
         title->enableOutline(Color4B(20, 10, 60, 255), 3);
         addChild(title, 20);
         _caption = Label::createWithTTF("sprites, batch, nine-slice, render texture, actions",
-                                        "fonts/DejaVuSans.ttf", 24);
+                                        "fonts/DejaVuSans.ttf", 21);
         _caption->setPosition(origin + Vec2(vs.width / 2, 180));
         addChild(_caption, 21);
 
