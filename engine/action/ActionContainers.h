@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "engine/action/Action.h"
-#include "engine/action/SmallVector.h"
 
 namespace e2d {
 
