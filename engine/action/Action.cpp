@@ -4,8 +4,6 @@
 
 namespace e2d {
 
-thread_local unsigned Action::s_partChanges = 0;
-
 void Action::startWithTarget(Node* target) {
     _target = target;
 }

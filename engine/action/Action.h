@@ -58,7 +58,11 @@ class Action : public Ref {
   protected:
     Action() = default;
     static void notePartsChanged() { ++s_partChanges; }
-    static thread_local unsigned s_partChanges;
+    // Constant-initialised and in the initial-exec model: read and bumped in every step of a big scene,
+    // it is a plain thread-pointer-relative access, without a call to an initialiser or to
+    // __tls_get_addr. (The engine is linked into executables, where that model always holds.)
+    __attribute__((tls_model("initial-exec"))) static constinit inline thread_local unsigned s_partChanges =
+        0;
 
     // The members are packed so that a leaf action with 24 bytes of its own fills one cache line:
     // a big scene's frame steps thousands of them and is bound by how many lines it reads.
