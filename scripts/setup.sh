@@ -20,9 +20,11 @@ if [ "$(id -u)" -ne 0 ]; then
   fi
 fi
 export DEBIAN_FRONTEND=noninteractive
+# Another install may hold dpkg's lock (two set-ups at once): wait for it instead of failing.
+lock=(-o DPkg::Lock::Timeout=900)
 stamp=/var/lib/apt/periodic/update-success-stamp
 if [ ! -f /var/lib/apt/lists/lock ] || [ -z "$(ls -A /var/lib/apt/lists 2>/dev/null | grep -v lock)" ] \
-   || ! $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/tmp/orvane-apt.log 2>&1; then
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+   || ! $sudo apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/tmp/orvane-apt.log 2>&1; then
+  $sudo apt-get "${lock[@]}" update -qq
+  $sudo apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 fi
