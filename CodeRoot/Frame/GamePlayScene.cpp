@@ -10,6 +10,8 @@
 #include "Effects/EffectShake.h"
 #include "Effects/RenderViewNode.h"
 #include "Effects/RenderViewSprite.h"
+#include "Flight/RocketFlyLayer.h"
+#include "Flight/RocketObject.h"
 #include "Planet/PeopleView.h"
 #include "Platform/AudioMusic.h"
 #include "State/PlanetManageData.h"
@@ -82,6 +84,7 @@ bool GamePlayScene::init() {
         if (e2d::Texture2D* texture = GameIOTools::getInstance()->loadFrameRes(sheet))
             if (pinnedSheetTextures().insert(texture).second) texture->retain();
 
+    RocketObject::ParticleCache::preload();
     PeopleView::FrameCache::preload();
 
     auto* director = e2d::Director::getInstance();
@@ -169,11 +172,16 @@ void GamePlayScene::clearHolders() {
 void GamePlayScene::viewLayerRocketLaunch() {
     playMusic("rocket_ready");
     clearHolders();
+    if (RocketFlyLayer* layer = RocketFlyLayer::create()) _layerHolder->addChild(layer, kLayerZLaunch);
 }
 
 void GamePlayScene::viewAgainRocketLaunch() {
     playMusic("rocket_ready");
     clearHolders();
+    _layerHolder->runAction(e2d::Sequence::create(e2d::DelayTime::create(0.2f), e2d::CallFunc::create([this] {
+                                                      if (RocketFlyLayer* layer = RocketFlyLayer::create())
+                                                          _layerHolder->addChild(layer, kLayerZLaunch);
+                                                  })));
 }
 
 void GamePlayScene::viewLayerRocketLand() {
