@@ -8,30 +8,36 @@
 namespace flight_pages {
 
 namespace {
-void notYet(const char* page) {
+void request(Page page, const char* name) {
+    if (watcher()) watcher()(page);
     static std::set<std::string> told;
-    if (told.insert(page).second) e2d::log("%s is not part of this build yet; nothing opens", page);
+    if (told.insert(name).second) e2d::log("%s is not part of this build yet; nothing opens", name);
 }
 }  // namespace
 
+std::function<void(Page)>& watcher() {
+    static std::function<void(Page)> fn;
+    return fn;
+}
+
 void openRocketManagePage() {
-    notYet("RocketManagePage");
+    request(Page::RocketManage, "RocketManagePage");
 }
 
 void openIncreaseSeatPage() {
-    notYet("IncreaseSeatPage");
+    request(Page::IncreaseSeat, "IncreaseSeatPage");
 }
 
 void openShopPage() {
-    notYet("ShopPage");
+    request(Page::Shop, "ShopPage");
 }
 
 void openCoinPage() {
-    notYet("CoinPage");
+    request(Page::Coin, "CoinPage");
 }
 
 void openRescuePage() {
-    notYet("RescuePage");
+    request(Page::Rescue, "RescuePage");
 }
 
 }  // namespace flight_pages

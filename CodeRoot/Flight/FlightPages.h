@@ -3,7 +3,11 @@
 // to the running scene; a page whose class is not part of the game yet opens nothing and says so once
 // in the log.
 
+#include <functional>
+
 namespace flight_pages {
+
+enum class Page { RocketManage, IncreaseSeat, Shop, Coin, Rescue };
 
 // The rocket collection (the rocket button of the launch panel).
 void openRocketManagePage();
@@ -15,5 +19,8 @@ void openShopPage();
 void openCoinPage();
 // The rescue of the people of a lost rocket (the died panel).
 void openRescuePage();
+
+// Told of every page asked for, before it opens; none by default.
+std::function<void(Page)>& watcher();
 
 }  // namespace flight_pages

@@ -392,6 +392,7 @@ void RocketLaunchPrepare::showUpDelay(float) {
 }
 
 void RocketLaunchPrepare::showUp() {
+    _shownUp = true;
     _frame->slide(true);
     _boardingSounds.clear();
     for (int i = 1; i <= 6; ++i)

@@ -92,6 +92,8 @@ class RocketLaunchPrepare : public e2d::Node {
     e2d::Node* getTopGroup() const;
     bool isLaunchEnabled() const;
     bool isSliding() const;
+    // Shown once (one frame after its creation).
+    bool isShownUp() const { return _shownUp; }
     bool isLauncherMode() const { return _launcherMode; }
     bool isAutoBoarding() const { return _autoBoarding; }
     bool isBoarding() const;
@@ -125,6 +127,7 @@ class RocketLaunchPrepare : public e2d::Node {
     float _hintCountdown = 10.0f;
     int32_t _pressCount = 0;
     bool _launcherMode = false;
+    bool _shownUp = false;
     bool _autoBoarding = false;
 
     ItemButtonLightScale* _planetButton = nullptr;
