@@ -36,7 +36,8 @@ bool toDouble(const std::string& s, double& out) {
 const char* usageText() {
     return "usage: orvane [--headless] [--window WxH] [--data-dir DIR] [--resources DIR] [--seed N]\n"
            "              [--now EPOCH] [--fixed-dt | --real-dt] [--frames N | --seconds S]\n"
-           "              [--screenshot T:FILE]... [--input FILE] [--scene NAME] [--autoplay]\n";
+           "              [--screenshot T:FILE]... [--input FILE] [--scene NAME]\n"
+           "              [--autoplay [--autoplay-mix LO:HI:MISS]]\n";
 }
 
 std::string defaultDataDir() {
@@ -166,6 +167,21 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         } else if (name == "--autoplay") {
             if (!flag()) return false;
             out.autoplay = true;
+        } else if (name == "--autoplay-mix") {
+            if (!takeValue(v)) return false;
+            const size_t a = v.find(':');
+            const size_t b = a == std::string::npos ? a : v.find(':', a + 1);
+            double lo = 0, hi = 0, miss = 0;
+            if (b == std::string::npos || !toDouble(v.substr(0, a), lo) ||
+                !toDouble(v.substr(a + 1, b - a - 1), hi) || !toDouble(v.substr(b + 1), miss) || lo < 0 ||
+                hi > 1 || lo > hi || miss < 0 || miss > 1) {
+                error = "--autoplay-mix wants LO:HI:MISS with 0 <= LO <= HI <= 1 and 0 <= MISS <= 1, not \"" +
+                        v + "\"";
+                return false;
+            }
+            out.autoplayLow = lo;
+            out.autoplayHigh = hi;
+            out.autoplayMiss = miss;
         } else {
             error = "unknown option \"" + args[i] + "\" (see --help)";
             return false;

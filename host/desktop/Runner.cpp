@@ -1,7 +1,9 @@
 #include "desktop/Runner.h"
 
 #include <cstdio>
+#include <memory>
 
+#include "desktop/Autoplay.h"
 #include "desktop/audio/DesktopAudio.h"
 #include "desktop/services/DesktopHost.h"
 #include "devscenes/DevScenes.h"
@@ -99,7 +101,6 @@ int run(const CommandLine& cl) {
             names += (names.empty() ? "" : ", ") + n;
         return fail("no scene named \"" + cl.scene + "\" (there are: " + names + ")");
     }
-    if (cl.autoplay) std::fprintf(stderr, "orvane: --autoplay is not yet available; running without it\n");
 
     e2d::PlatformView* view = nullptr;
     if (cl.headless) {
@@ -139,13 +140,22 @@ int run(const CommandLine& cl) {
                                      : "the scene \"" + cl.scene + "\" could not be built");
     }
 
+    std::unique_ptr<Autoplay> autoplay;
+    if (cl.autoplay)
+        autoplay = std::make_unique<Autoplay>(cl.seed.value_or(1),
+                                              AutoplayMix{cl.autoplayLow, cl.autoplayHigh, cl.autoplayMiss});
     int status = 0;
     std::string error;
     {
         e2d::MainLoop loop(view, std::move(options));
-        status = loop.run([director](float dt) { director->mainLoop(dt); });
+        status = loop.run([director, view, &autoplay](float dt) {
+            // The player acts on what the last frame showed, before this one runs.
+            if (autoplay) autoplay->step(view, dt);
+            director->mainLoop(dt);
+        });
         error = loop.getError();
     }
+    if (autoplay) e2d::log("%s", autoplay->summary().c_str());
     shutDown(view);
     if (status != 0) return fail(error);
     return 0;
