@@ -11,6 +11,7 @@
 #include "Effects/RenderViewNode.h"
 #include "Effects/RenderViewSprite.h"
 #include "Planet/PeopleView.h"
+#include "Planet/PlanetViewLayer.h"
 #include "Platform/AudioMusic.h"
 #include "State/PlanetManageData.h"
 #include "Storage/GameIOTools.h"
@@ -180,6 +181,8 @@ void GamePlayScene::viewLayerRocketLand() {
     if (AudioMusic* playing = AudioMusic::getInstance()) playing->resumeMusic();
     playMusic("colonial_completion");
     clearHolders();
+    if (PlanetViewLayer* layer = PlanetViewLayer::create(PlanetViewLayer::kOpenLand))
+        _layerHolder->addChild(layer, kLayerZPlanet);
     _renderViewSprite->setEffect(EffectLandShake::create());
     e2d::LayerColor* flash = e2d::LayerColor::create(e2d::Color4B(255, 255, 255, 127));
     flash->setBlendFunc(e2d::BlendFunc::ADDITIVE);
@@ -190,6 +193,8 @@ void GamePlayScene::viewLayerRocketLand() {
 void GamePlayScene::viewPlanetScroller() {
     playMusic("plant_list_1");
     clearHolders();
+    if (PlanetViewLayer* layer = PlanetViewLayer::create(PlanetViewLayer::kOpenScroller))
+        _layerHolder->addChild(layer, kLayerZPlanet);
 }
 
 void GamePlayScene::switchNewUI(e2d::Node* node) {
