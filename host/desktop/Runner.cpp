@@ -93,12 +93,7 @@ int run(const CommandLine& cl) {
         std::string error;
         if (!e2d::loadInputScript(cl.inputFile, options.input, error)) return fail(error);
     }
-    if (!cl.scene.empty() && !findDevScene(cl.scene)) {
-        std::string names;
-        for (const auto& n : devSceneNames())
-            names += (names.empty() ? "" : ", ") + n;
-        return fail("no scene named \"" + cl.scene + "\" (there are: " + names + ")");
-    }
+    if (std::string error; !cl.scene.empty() && !isDevSceneSpec(cl.scene, error)) return fail(error);
     if (cl.autoplay) std::fprintf(stderr, "orvane: --autoplay is not yet available; running without it\n");
 
     e2d::PlatformView* view = nullptr;
@@ -121,9 +116,9 @@ int run(const CommandLine& cl) {
     options.frameInterval = director->getAnimationInterval();
 
     bool started = false;
+    std::string startError;
     if (!cl.scene.empty()) {
-        e2d::Scene* scene = (*findDevScene(cl.scene))();
-        if (scene) {
+        if (e2d::Scene* scene = createDevScene(cl.scene, startError)) {
             director->runWithScene(scene);
             started = true;
         }
@@ -135,8 +130,7 @@ int run(const CommandLine& cl) {
     }
     if (!started) {
         shutDown(view);
-        return fail(cl.scene.empty() ? "the game could not start"
-                                     : "the scene \"" + cl.scene + "\" could not be built");
+        return fail(cl.scene.empty() ? "the game could not start" : startError);
     }
 
     int status = 0;
@@ -160,7 +154,8 @@ int runMain(int argc, char** argv) {
         return 2;
     }
     if (cl.help) {
-        std::fputs(usageText(), stdout);
+        registerBuiltinDevScenes();
+        std::printf("%s\n%s\nscenes (--scene NAME):\n%s", usageText(), helpText(), devSceneHelp().c_str());
         return 0;
     }
     return run(cl);
