@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Frame/GameCaches.h"
 #include "desktop/audio/DesktopAudio.h"
 #include "desktop/services/DesktopHost.h"
 #include "devscenes/DevScenes.h"
@@ -49,6 +50,8 @@ void setDesignResolution(e2d::View* view) {
 void shutDown(e2d::PlatformView* view) {
     view->makeCurrent();
     e2d::Director::destroyInstance();
+    // The game's caches hold sprite frames and textures of the engine's: they go first.
+    releaseGameCaches();
     // Glyph pages are GL textures: gone before the context.
     e2d::FontAtlasCache::destroyInstance();
     e2d::FontFaceCache::destroyInstance();
