@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Frame/GameCaches.h"
+#include "desktop/StartChecks.h"
 #include "desktop/audio/DesktopAudio.h"
 #include "desktop/services/DesktopHost.h"
 #include "devscenes/DevScenes.h"
@@ -70,11 +71,10 @@ int run(const CommandLine& cl) {
     registerBuiltinDevScenes();
     auto* files = e2d::FileUtils::getInstance();
     std::string resources = cl.resources.empty() ? std::string(ORVANE_DEFAULT_RESOURCES) : cl.resources;
-    if (!files->isDirectoryExist(resources))
-        return fail("the resource folder " + resources + " does not exist");
-    files->setResourceRoot(resources);
     std::string dataDir = cl.dataDir.empty() ? defaultDataDir() : cl.dataDir;
-    if (!files->createDirectory(dataDir)) return fail("cannot create the data folder " + dataDir);
+    if (std::string error; !checkResourceFolder(resources, error) || !prepareDataFolder(dataDir, error))
+        return fail(error);
+    files->setResourceRoot(resources);
     files->setWritablePath(dataDir);
     // The host side of the game's services: system tool, statistics, leaderboard, audio.
     DesktopHost::install(files->getWritablePath(), !cl.headless);
@@ -87,9 +87,7 @@ int run(const CommandLine& cl) {
     options.maxFrames = cl.frames;
     options.maxSeconds = cl.seconds;
     for (const auto& s : cl.screenshots) {
-        std::string folder = e2d::pathDirectory(s.path);
-        if (!folder.empty() && !files->createDirectory(folder))
-            return fail("cannot create the folder of the screenshot " + s.path);
+        if (std::string error; !prepareFolderOf(s.path, error)) return fail(error);
         options.screenshots.push_back(s);
     }
     if (!cl.inputFile.empty()) {

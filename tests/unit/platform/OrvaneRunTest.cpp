@@ -60,9 +60,9 @@ class OrvaneRun : public ::testing::Test {
 TEST_F(OrvaneRun, HeadlessDemoWritesScreenshotsAtGameTimes) {
     Result r = runOrvane("--headless --scene engine-demo --seconds 2 --data-dir " + dir +
                          "/data --screenshot 1.5:" + dir + "/shot.png --screenshot 0.5:" + dir +
-                         "/shots/first.png --window 360x640");
+                         "/shots/of/today/first.png --window 360x640");
     ASSERT_EQ(r.status, 0) << r.output;
-    for (const char* name : {"/shot.png", "/shots/first.png"}) {
+    for (const char* name : {"/shot.png", "/shots/of/today/first.png"}) {
         Image img;
         ASSERT_TRUE(img.initWithImageFile(dir + name)) << name;
         EXPECT_EQ(img.getWidth(), 360);
@@ -84,15 +84,38 @@ TEST_F(OrvaneRun, HeadlessDemoWritesScreenshotsAtGameTimes) {
     Bytes b = FileUtils::getInstance()->getDataFromFile(dir + "/again.png");
     EXPECT_EQ(a, b);
     // And the scene moves between the two times.
-    EXPECT_NE(a, FileUtils::getInstance()->getDataFromFile(dir + "/shots/first.png"));
+    EXPECT_NE(a, FileUtils::getInstance()->getDataFromFile(dir + "/shots/of/today/first.png"));
 }
 
 TEST_F(OrvaneRun, ErrorsAreOneClearLineAndANonZeroStatus) {
+    auto* files = FileUtils::getInstance();
+    ASSERT_TRUE(files->writeStringToFile(std::string("\x01\x02\xff garbage\n", 13), dir + "/binary.txt"));
+    ASSERT_TRUE(files->writeStringToFile("not a folder", dir + "/plain"));
+    ASSERT_TRUE(files->createDirectory(dir + "/empty"));
+    // Three gigabytes that take no room on the disk.
+    {
+        FILE* big = std::fopen((dir + "/huge.txt").c_str(), "wb");
+        ASSERT_NE(big, nullptr);
+        ASSERT_EQ(ftruncate(fileno(big), off_t(3) << 30), 0);
+        std::fclose(big);
+    }
     const struct {
         std::string args;
         int status;
-        const char* expect;
+        std::string expect;
     } cases[] = {
+        {"--headless --frames 2 --input " + dir, 1, "is a folder, not a file"},
+        {"--headless --frames 2 --input /dev/zero", 1, "the input script /dev/zero is longer than 4 MiB"},
+        {"--headless --frames 2 --input " + dir + "/huge.txt", 1, "is longer than 4 MiB"},
+        {"--headless --frames 2 --input " + dir + "/binary.txt", 1,
+         "line 1: the time must be a number of seconds >= 0 (\"\\x01\\x02\\xff garbage\")"},
+        {"--headless --frames 2 --data-dir /proc", 1, "orvane: the data folder /proc cannot be written"},
+        {"--headless --frames 2 --data-dir " + dir + "/plain", 1,
+         "orvane: cannot make the data folder " + dir + "/plain (it is not a folder)"},
+        {"--headless --frames 2 --resources " + dir + "/empty", 1,
+         "orvane: the resource folder " + dir + "/empty is empty"},
+        {"--headless --scene engine-demo --frames 2 --screenshot 0:" + dir + "/plain/shot.png", 1,
+         "orvane: cannot make the folder " + dir + "/plain for "},
         {"--frames x", 2, "orvane: --frames wants"},
         {"--headless --scene nothing-here --frames 2", 1, "orvane: no scene named \"nothing-here\""},
         {"--headless --frames 2 --resources /no/such/root", 1,
@@ -106,7 +129,8 @@ TEST_F(OrvaneRun, ErrorsAreOneClearLineAndANonZeroStatus) {
          "run: orvane --headless"},
     };
     for (const auto& c : cases) {
-        Result r = runOrvane(c.args + " --data-dir " + dir + "/data");
+        const bool ownData = c.args.find("--data-dir") != std::string::npos;
+        Result r = runOrvane(c.args + (ownData ? "" : " --data-dir " + dir + "/data"));
         EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.expect), std::string::npos) << c.args << "\n" << r.output;
         // Exactly one line says what went wrong.
