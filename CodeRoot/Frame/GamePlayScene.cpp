@@ -10,6 +10,7 @@
 #include "Effects/EffectShake.h"
 #include "Effects/RenderViewNode.h"
 #include "Effects/RenderViewSprite.h"
+#include "Planet/PeopleView.h"
 #include "Platform/AudioMusic.h"
 #include "State/PlanetManageData.h"
 #include "Storage/GameIOTools.h"
@@ -80,6 +81,8 @@ bool GamePlayScene::init() {
     for (const char* sheet : kGameSheets)
         if (e2d::Texture2D* texture = GameIOTools::getInstance()->loadFrameRes(sheet))
             if (pinnedSheetTextures().insert(texture).second) texture->retain();
+
+    PeopleView::FrameCache::preload();
 
     auto* director = e2d::Director::getInstance();
     const e2d::Size visible = director->getVisibleSize();
