@@ -12,7 +12,9 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "Frame/GameUtils.h"
 #include "Platform/DesktopDeviceCode.h"
+#include "Platform/PlatformBridge.h"
 #include "engine/base/Clock.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -34,6 +36,7 @@ std::shared_ptr<DesktopHost> DesktopHost::install(const std::string& writableDir
     HostServices::installStatistics(host);
     HostServices::installLeaderBoard(host);
     HostServices::installActivity(host);
+    HostServices::installPlatformBridge(host);
     return host;
 }
 
@@ -188,4 +191,10 @@ void DesktopHost::openBoards(const std::string& boardId) {
 
 void DesktopHost::logEvent(const std::string& text) {
     appendLine("activity.log", std::to_string(e2d::Clock::wallSeconds()) + " " + text);
+}
+
+void DesktopHost::queryNativeEventOnGLThread() {
+    // The queue exists once the game has started; work handed over before that waits for the next ask.
+    if (GameUtils* utils = GameUtils::peekInstance())
+        utils->runOnMainThread(&PlatformBridge::queryNativeEvent);
 }

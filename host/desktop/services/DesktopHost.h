@@ -13,7 +13,8 @@
 class DesktopHost : public HostSystemTool,
                     public HostStatisticsManager,
                     public HostLeaderBoard,
-                    public HostActivity {
+                    public HostActivity,
+                    public HostPlatformBridge {
   public:
     // Installs a host writing under `writableDir` in every slot. `interactive` allows opening pages.
     static std::shared_ptr<DesktopHost> install(const std::string& writableDir, bool interactive);
@@ -42,6 +43,9 @@ class DesktopHost : public HostSystemTool,
     void openBoards(const std::string& boardId) override;
 
     void logEvent(const std::string& text) override;
+
+    // Native events run on the main thread through the game's main-thread queue.
+    void queryNativeEventOnGLThread() override;
 
     // Best score kept for a board, or -1.
     int bestScore(const std::string& boardId);
