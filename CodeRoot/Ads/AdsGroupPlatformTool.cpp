@@ -1,16 +1,21 @@
 #include "Ads/AdsGroupPlatformTool.h"
 
-#include <mutex>
-
 #include "Ads/AdsGroupController.h"
 #include "Ads/AdsUnit.h"
 #include "Frame/GameUtils.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/Scheduler.h"
+#include "Platform/HostServices.h"
+#include "Platform/PlatformBridge.h"
 
 namespace {
-std::mutex g_hostMutex;
-std::shared_ptr<HostAdsController> g_host;
+// Registered when the library loads, so that the host's initNative finds it however early it comes.
+const bool g_nativeInitRegistered = [] {
+    PlatformBridge::setAdsNativeInit([] { AdsGroupPlatformTool::getInstance()->init(); });
+    return true;
+}();
+
+std::shared_ptr<HostAdsController> host() {
+    return HostServices::adsController();
+}
 }  // namespace
 
 AdsGroupPlatformTool* AdsGroupPlatformTool::getInstance() {
@@ -18,17 +23,21 @@ AdsGroupPlatformTool* AdsGroupPlatformTool::getInstance() {
     return &tool;
 }
 
-void AdsGroupPlatformTool::installHost(std::shared_ptr<HostAdsController> host) {
-    std::lock_guard<std::mutex> lock(g_hostMutex);
-    g_host = std::move(host);
-}
-
-std::shared_ptr<HostAdsController> AdsGroupPlatformTool::host() {
-    std::lock_guard<std::mutex> lock(g_hostMutex);
-    return g_host;
-}
-
 void AdsGroupPlatformTool::init() {
+    (void)g_nativeInitRegistered;
+    PlatformBridge::regPlatformGetStringCallback("getAdsSettingExtraArgs", [](int, const std::string& key) {
+        return AdsGroupController::getInstance()->getAdsSettingExtraArgs(key);
+    });
+    PlatformBridge::regPlatformVoidCallback(
+        "onAdsReady", [](int, const std::string& placement) { getInstance()->onAdsReady(placement); });
+    PlatformBridge::regPlatformVoidCallback("onAdsLoadError", [](int noFill, const std::string& placement) {
+        getInstance()->onAdsLoadError(placement, noFill != 0);
+    });
+    PlatformBridge::regPlatformVoidCallback("onAdsClosed", [](int unitID, const std::string& rewarded) {
+        getInstance()->onAdsClosed(unitID, rewarded == "1");
+    });
+    PlatformBridge::regPlatformVoidCallback(
+        "showAdsScene", [](int, const std::string& scene) { getInstance()->showAdsScene(scene); });
     doPageMode(true);
     auto* controller = AdsGroupController::getInstance();
     controller->reloadStaticInfos();
@@ -91,5 +100,5 @@ void AdsGroupPlatformTool::showAdsScene(const std::string& scene) {
 }
 
 void AdsGroupPlatformTool::runOnMainThread(std::function<void()> fn) {
-    e2d::Director::getInstance()->getScheduler()->performFunctionInMainThread(std::move(fn));
+    PlatformBridge::activeNativeEventOnMainThread(std::move(fn));
 }

@@ -1,16 +1,16 @@
 #pragma once
 // The native half of the host's ad controller: forwards load, readiness, show, close, destroy and
-// network initialisation to the host (HostAdsController) and takes the host's reports back to the
-// controller. Host reports may come on any thread; each is handed to the main thread, where every
-// unit state change happens.
+// network initialisation to the host's ad controller (HostServices::adsController()) and takes the
+// host's reports back to the controller. The reports arrive through the platform bridge's callbacks,
+// which init() registers, on any thread; each is handed to the main thread, where every unit state
+// change happens.
 //
-// Without an installed host nothing loads: readiness is false and the other calls do nothing.
+// The host starts the ad library when its ad controller is ready (its initNative): the bridge then
+// runs init() on the render thread. Without a host ad controller nothing loads: readiness is false
+// and the other calls do nothing.
 
 #include <functional>
-#include <memory>
 #include <string>
-
-#include "Ads/HostAdsController.h"
 
 class AdsUnit;
 
@@ -18,12 +18,8 @@ class AdsGroupPlatformTool {
   public:
     static AdsGroupPlatformTool* getInstance();
 
-    // The host's ad controller; thread-safe. nullptr uninstalls.
-    static void installHost(std::shared_ptr<HostAdsController> host);
-    static std::shared_ptr<HostAdsController> host();
-
-    // What the host runs once its ad controller is ready: rebuilds the tables, initialises each ad
-    // network once and starts the queues that load at start.
+    // What the host runs once its ad controller is ready: registers the bridge callbacks, rebuilds the
+    // tables, initialises each ad network once and starts the queues that load at start.
     void init();
     void doPageMode(bool on) { _pageMode = on; }
     bool isPageMode() const { return _pageMode; }
@@ -43,7 +39,7 @@ class AdsGroupPlatformTool {
     // The host asks for the scene's ad: logged as a request, shown when one is ready.
     void showAdsScene(const std::string& scene);
 
-    // Hands work to the main thread; safe from any thread, never waits for the main thread.
+    // Hands work to the render thread through the bridge's native event queue. Any thread.
     static void runOnMainThread(std::function<void()> fn);
 
   private:

@@ -243,3 +243,26 @@ TEST(AdsPackagedTables, TheShippedTablesPassTheServerCheckAndServeEveryVideoScen
                               "RescueAstronauts", "Add Seat", "Free Diamond"})
         EXPECT_TRUE(names.count(scene)) << scene;
 }
+
+TEST_F(AdsConfig, TheHostsInitNativeStartsTheLibraryOnTheRenderThread) {
+    writeTable("ads_scene.json", table({sceneRow("S", 1), sceneRow("T", 2)}));
+    writeTable("ads_group.json",
+               table({queueRow(1, 1, 1, "1|2", "\"initLoad\": 1"), queueRow(2, 1, 1, "3")}));
+    writeTable("ads_units.json", table({unitRow(1, "p1", "\"appID\": \"first\""), unitRow(2, "p2"),
+                                        unitRow(3, "p3", "\"type\": 2")}));
+    PlatformBridge::runAdsNativeInit();
+    EXPECT_TRUE(controller()->getQueues().empty());
+    frame();
+    ASSERT_EQ(controller()->getQueues().size(), 2u);
+    EXPECT_TRUE(AdsGroupPlatformTool::getInstance()->isPageMode());
+    // Each (network, type) once, with its first unit's application id; the queue that loads at start
+    // does so.
+    EXPECT_EQ(host->calls("doAdsInit"), (std::vector<std::string>{"first", "app"}));
+    EXPECT_TRUE(controller()->getQueue(1)->isLoading());
+    EXPECT_FALSE(controller()->getQueue(2)->isLoading());
+    // The host reads the extra arguments through the bridge.
+    writeSetting("testnet.fill:50");
+    controller()->reloadStaticInfos();
+    EXPECT_EQ(PlatformBridge::getNativeString("getAdsSettingExtraArgs", 0, "testnet.fill"), "50");
+    EXPECT_EQ(PlatformBridge::getNativeString("getAdsSettingExtraArgs", 0, "nothing"), "");
+}

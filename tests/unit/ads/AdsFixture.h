@@ -18,11 +18,24 @@
 #include "Ads/AdsGroupController.h"
 #include "Ads/AdsGroupPlatformTool.h"
 #include "Frame/GameUtils.h"
+#include "Platform/HostServices.h"
+#include "Platform/PlatformBridge.h"
 #include "engine/base/Clock.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scheduler.h"
 #include "support/ScratchDir.h"
+
+// Runs the bridge's native events on the engine's thread at the start of the next frame, without ever
+// waiting for that thread (as a real host's render-thread queue does).
+class FrameBridgeHost : public HostPlatformBridge {
+  public:
+    void queryNativeEventOnGLThread() override {
+        e2d::Director::getInstance()->getScheduler()->performFunctionInMainThread(
+            &PlatformBridge::queryNativeEvent);
+    }
+};
 
 // Records every call as "method(platform,type,argument)" and answers isAdsReady from `loaded`, which
 // the test fills (or which follows the reports when `autoAnswer` is set).
@@ -51,20 +64,23 @@ class ScriptedAdsHost : public HostAdsController {
         record("destroyAds", platform, type, placement);
     }
 
-    // The network finished loading a placement (it holds an ad) and reports it.
+    // The network finished loading a placement (it holds an ad) and reports it through the bridge.
     void fill(const std::string& placement) {
         {
             std::lock_guard<std::mutex> lock(_mutex);
             loaded.insert(placement);
         }
-        AdsGroupPlatformTool::getInstance()->onAdsReady(placement);
+        PlatformBridge::callNativeVoid("onAdsReady", 0, placement);
     }
     void fail(const std::string& placement, bool noFill) {
         {
             std::lock_guard<std::mutex> lock(_mutex);
             loaded.erase(placement);
         }
-        AdsGroupPlatformTool::getInstance()->onAdsLoadError(placement, noFill);
+        PlatformBridge::callNativeVoid("onAdsLoadError", noFill ? 1 : 0, placement);
+    }
+    void close(int unitID, bool rewarded) {
+        PlatformBridge::callNativeVoid("onAdsClosed", unitID, rewarded ? "1" : "0");
     }
 
     std::vector<std::string> calls() {
@@ -153,7 +169,8 @@ class AdsFixture : public ::testing::Test {
         e2d::Clock::setManual(kStartWallMs, 5000000);
         AdsGroupController::destroyInstance();
         host = std::make_shared<ScriptedAdsHost>();
-        AdsGroupPlatformTool::installHost(host);
+        HostServices::installAdsController(host);
+        HostServices::installPlatformBridge(std::make_shared<FrameBridgeHost>());
         _previousSink = e2d::Log::setSink([this](e2d::LogLevel, const std::string& line) {
             std::lock_guard<std::mutex> lock(_logMutex);
             _log.push_back(line);
@@ -163,7 +180,10 @@ class AdsFixture : public ::testing::Test {
 
     void TearDown() override {
         AdsGroupController::destroyInstance();
-        AdsGroupPlatformTool::installHost(nullptr);
+        HostServices::installAdsController(nullptr);
+        HostServices::installPlatformBridge(nullptr);
+        PlatformBridge::removeAllPlatformCallbacks();
+        PlatformBridge::queryNativeEvent();
         GameUtils::getInstance()->closeMainThreadCheck();
         e2d::Director::destroyInstance();
         e2d::Log::setSink(_previousSink);
@@ -185,13 +205,13 @@ class AdsFixture : public ::testing::Test {
                        std::to_string(version) + ", \"controlVersion\": 7, \"extraArgs\": \"" + extraArgs +
                        "\"}}");
     }
-    // Writes the three tables and rebuilds.
+    // Writes the three tables and starts the ad library on them, as the host's initNative does.
     void build(const std::vector<std::string>& scenes, const std::vector<std::string>& queues,
                const std::vector<std::string>& units) {
         writeTable("ads_scene.json", table(scenes));
         writeTable("ads_group.json", table(queues));
         writeTable("ads_units.json", table(units));
-        controller()->reloadStaticInfos();
+        AdsGroupPlatformTool::getInstance()->init();
     }
 
     static AdsGroupController* controller() { return AdsGroupController::getInstance(); }

@@ -213,7 +213,7 @@ TEST_F(AdsUnits, AClosedVideoReportsItsRewardOnTheMainThreadAndReloadsItsQueue) 
         AdsUnit* shown = controller()->getAdsUnit(100);
         EXPECT_TRUE(shown->isShown());
         // From the host's own thread; nothing happens until the main thread runs it.
-        std::thread([rewarded] { AdsGroupPlatformTool::getInstance()->onAdsClosed(100, rewarded); }).join();
+        std::thread([this, rewarded] { host->close(100, rewarded); }).join();
         EXPECT_EQ(r.calls, 0);
         frame();
         EXPECT_EQ(r.calls, 1);
@@ -245,7 +245,7 @@ TEST_F(AdsUnits, AClosedVideoReportsItsRewardOnTheMainThreadAndReloadsItsQueue) 
         host->forget();
     }
     // A close for an id that names nothing is ignored.
-    AdsGroupPlatformTool::getInstance()->onAdsClosed(4242, true);
+    host->close(4242, true);
     frame();
 }
 
