@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "AdsFixture.h"
+#include "desktop/services/DesktopHost.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ TEST_F(AdsLoading, RebuildingUnderRunningLoadsAndWaitingShowsLosesNothing) {
     EXPECT_TRUE(host->calls("loadAds").empty());
     EXPECT_FALSE(controller()->getQueue(1)->isLoading());
     // The show that was under way still hears its close through the rebuilt queue.
-    AdsGroupPlatformTool::getInstance()->onAdsClosed(300, true);
+    host->close(300, true);
     frame();
     EXPECT_EQ(answered, 1);
     EXPECT_TRUE(rewardedSeen);
@@ -159,9 +160,9 @@ TEST_F(AdsLoading, HostReportsFromManyThreadsWhileQueuesLoadAndCancel) {
             for (int i = 0; !stop; ++i) {
                 const std::string placement = "p" + std::to_string(1 + (i + t) % 4);
                 if (i % 3 == 0)
-                    AdsGroupPlatformTool::getInstance()->onAdsReady(placement);
+                    PlatformBridge::callNativeVoid("onAdsReady", 0, placement);
                 else
-                    AdsGroupPlatformTool::getInstance()->onAdsLoadError(placement, i % 2 == 0);
+                    PlatformBridge::callNativeVoid("onAdsLoadError", i % 2, placement);
                 std::this_thread::sleep_for(std::chrono::microseconds(50));
             }
         });
@@ -179,4 +180,29 @@ TEST_F(AdsLoading, HostReportsFromManyThreadsWhileQueuesLoadAndCancel) {
     controller()->cancelAdsSceneLoading("S");
     frame();
     EXPECT_FALSE(q->isLoadingThreadRunning());
+}
+
+TEST_F(AdsLoading, StoppingALoadingThreadFromQueuedMainThreadWorkNeverWaitsForItsHandOver) {
+    // The desktop host's hand-off, as the game runs it.
+    auto desktop = DesktopHost::install(scratch.writable(), false);
+    HostServices::installAdsController(host);
+    AdsQueue* q = fiveUnits(0, false);
+    controller()->loadAdsScene("S", false);
+    waitFor([&] { return q->getLoadingTicks() > 0; });
+    bool handedOver = false;
+    GameUtils::getInstance()->runOnMainThread([&] {
+        // Inside the game's main-thread queue: the loading thread opens its next step and hands its
+        // loads over while this work runs, then the queue is stopped from here.
+        e2d::Clock::advance(1000);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (q->getLoadingTicks() < 2 && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        handedOver = q->getLoadingTicks() >= 2;
+        if (handedOver) controller()->cancelAdsSceneLoading("S");
+    });
+    frame();
+    EXPECT_TRUE(handedOver) << "the loading thread waited for the main thread to hand over its loads";
+    frame();
+    EXPECT_EQ(host->calls("loadAds"), (std::vector<std::string>{"p1", "p2", "p3", "p4"}));
+    HostServices::clear();
 }
