@@ -31,6 +31,7 @@ void registerBuiltinDevScenes() {
     registerDevScene("engine-demo", createEngineDemoScene);
     registerDevScene("bench-sprites", createBenchSpritesScene);
     registerDevScene("gallery", createGalleryScene);
+    registerPageScenes();
 }
 
 }  // namespace orvane

@@ -26,5 +26,7 @@ void registerBuiltinDevScenes();
 e2d::Scene* createEngineDemoScene();
 e2d::Scene* createBenchSpritesScene();
 e2d::Scene* createGalleryScene();
+// `pages` and one `page-<name>` scene per popup page.
+void registerPageScenes();
 
 }  // namespace orvane
