@@ -36,6 +36,7 @@ class SatelliteSelectUnit : public e2d::Node {
 
     bool isUsed() const;
     bool isSelected() const;
+    ItemButtonLightScale* getButton() const { return _card.button; }
     SmartLabel* getCountLabel() const { return _count; }
     e2d::Node* getProgressNode() const { return _progress; }
 

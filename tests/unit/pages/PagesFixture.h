@@ -42,6 +42,7 @@
 #include "engine/input/EventListener.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
 #include "support/HeadlessViewEnv.h"
 #include "support/RecordingHost.h"
 #include "support/ScratchDir.h"
@@ -106,20 +107,47 @@ class PagesFixture : public ::testing::Test {
         FlyingData::getInstance()->setPeopleOnFlight(0);
     }
 
-    // A table of the data folder, replacing the packaged one.
+    // A table of the data folder (its "Data/" root), replacing the packaged one.
     void writeTable(const std::string& name, const std::string& rows) {
         auto* files = e2d::FileUtils::getInstance();
-        const std::string dir = scratch.writable() + "Data/Static/Pool/";
+        const std::string dir = scratch.writable() + "Data/Data/Static/Pool/";
         files->createDirectory(dir);
         ASSERT_TRUE(files->writeStringToFile("{\"" + name + "\":" + rows + "}", dir + name + ".json"));
         files->purgeCachedEntries();
+    }
+
+    // The packaged table's text, one row a line.
+    static std::string packagedTable(const std::string& name) {
+        return e2d::FileUtils::getInstance()->getStringFromFile("Data/Static/Pool/" + name + ".json");
+    }
+    // A whole table text of the data folder, replacing the packaged one.
+    void writeTableText(const std::string& name, const std::string& text) {
+        auto* files = e2d::FileUtils::getInstance();
+        const std::string dir = scratch.writable() + "Data/Data/Static/Pool/";
+        files->createDirectory(dir);
+        ASSERT_TRUE(files->writeStringToFile(text, dir + name + ".json"));
+        files->purgeCachedEntries();
+    }
+    // Reads the player's properties back from their save file.
+    static UserPropertyData* reloadedUser() {
+        UserPropertyData::destroyInstance();
+        return UserPropertyData::getInstance();
     }
 
     void frames(int n, float dt = 1.0f / 60.0f) {
         for (int i = 0; i < n; ++i)
             e2d::Director::getInstance()->mainLoop(dt);
     }
-    void seconds(float s) { frames(int(s * 60.0f + 0.5f)); }
+    // Game time at 60 frames a second; only the last frame is drawn, so that long waits stay quick.
+    void seconds(float s) {
+        const int n = int(s * 60.0f + 0.5f);
+        auto* director = e2d::Director::getInstance();
+        for (int i = 0; i + 1 < n; ++i) {
+            director->getScheduler()->update(1.0f / 60.0f);
+            e2d::AutoreleasePool::current()->clear();
+        }
+        if (n > 0) frames(1);
+    }
 
     // A page opened as its screens open it, past its entry.
     template <class Page>
