@@ -90,7 +90,7 @@ void ChestPage::openChest() {
     ChestPool::getInstance()->setChestReward();
 
     if (_chest) {
-        _chest->setEventListener([this](e2d::TrackEntry*, const e2d::Event& event) {
+        _chest->setEventListener([this](e2d::TrackEntry*, const e2d::SkeletonEvent& event) {
             if (event.data && event.data->name == "open") dealCards();
         });
         _chest->setAnimation(1, "open", false);

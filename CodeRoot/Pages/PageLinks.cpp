@@ -1,6 +1,7 @@
 #include "Pages/PageLinks.h"
 
 #include "Flight/FlyingData.h"
+#include "Planet/PlanetViewLayer.h"
 
 namespace page_links {
 
@@ -10,7 +11,9 @@ void rebuildFlightRocket() {}
 
 void flightBackToLaunch() {}
 
-void updatePlanetSatellites() {}
+void updatePlanetSatellites() {
+    if (PlanetViewLayer::instance) PlanetViewLayer::instance->updateSatellites();
+}
 
 int64_t getFlightPeople() {
     return FlyingData::getInstance()->getPeopleOnFlight();

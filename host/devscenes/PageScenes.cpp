@@ -1,5 +1,5 @@
 // `pages`: the play scene with a list of every popup page; tapping a name opens that page over the
-// game, as the screens that own it do. `page-<name>` (page-chest, page-wheel, ...) opens one page by
+// game, as the screens that own it do. `pages:NAME` (pages:chest, pages:wheel, ...) opens one page by
 // itself a second after the start, for screenshots and scripted input.
 #include <functional>
 #include <string>
@@ -81,12 +81,19 @@ e2d::Scene* createPageMenuScene() {
 
 }  // namespace
 
-void registerPageScenes() {
-    registerDevScene("pages", createPageMenuScene);
-    for (const PageEntry& entry : pageEntries()) {
-        auto create = entry.create;
-        registerDevScene(std::string("page-") + entry.name, [create] { return playSceneOpening(create); });
-    }
+std::string pageSceneNames() {
+    std::string names;
+    for (const PageEntry& entry : pageEntries())
+        names += (names.empty() ? "" : ", ") + std::string(entry.name);
+    return names;
+}
+
+e2d::Scene* createPagesScene(const std::string& argument, std::string& error) {
+    if (argument.empty()) return createPageMenuScene();
+    for (const PageEntry& entry : pageEntries())
+        if (argument == entry.name) return playSceneOpening(entry.create);
+    error = "no page named \"" + argument + "\" (there are: " + pageSceneNames() + ")";
+    return nullptr;
 }
 
 }  // namespace orvane

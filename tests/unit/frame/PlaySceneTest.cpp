@@ -10,6 +10,7 @@
 #include "Frame/AppDelegate.h"
 #include "Frame/GameFrontScene.h"
 #include "Frame/GamePlayScene.h"
+#include "Planet/PeopleView.h"
 #include "State/PlanetManageData.h"
 #include "State/PropertyRefresh.h"
 #include "State/UserPropertyData.h"
@@ -123,9 +124,15 @@ TEST_F(PlaySceneTest, StartUpFillsTheBarFadesAndOpensThePlayScene) {
 
 TEST_F(PlaySceneTest, PlaySceneHoldersOrderAndStarField) {
     Random::seed(7);
+    PeopleView::FrameCache::release();
     Director::getInstance()->runWithScene(GamePlayScene::createScene());
     GamePlayScene* play = GamePlayScene::instance;
     ASSERT_NE(play, nullptr);
+    // The people figures' animations are ready before any screen shows.
+    for (FrameResource* r : {PeopleView::cachedRes.add, PeopleView::cachedRes.coin,
+                             PeopleView::cachedRes.wait, PeopleView::cachedRes.jump,
+                             PeopleView::cachedRes.flow, PeopleView::cachedRes.run, PeopleView::cachedRes.up})
+        EXPECT_NE(r, nullptr);
     EXPECT_EQ(play->getRenderViewNode()->getParent(), play);
     EXPECT_EQ(play->getRenderViewNode()->getLocalZOrder(), 0);
     EXPECT_EQ(play->getRenderViewSprite()->getLocalZOrder(), 1);

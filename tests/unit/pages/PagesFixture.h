@@ -104,7 +104,7 @@ class PagesFixture : public ::testing::Test {
         DailyRewardPool::destroyInstance();
         CoinShopPool::destroyInstance();
         OptionPage::resetSwitches();
-        FlyingData::getInstance()->setPeopleOnFlight(0);
+        FlyingData::destroyInstance();
     }
 
     // A table of the data folder (its "Data/" root), replacing the packaged one.
