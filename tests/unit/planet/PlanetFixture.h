@@ -35,9 +35,9 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Scheduler.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
 #include "support/HeadlessViewEnv.h"
 #include "support/RecordingHost.h"
 #include "support/ScratchDir.h"
@@ -195,7 +195,8 @@ class PlanetFixture : public ::testing::Test {
         size_t from = 0;
         while (from <= key.size()) {
             const size_t dot = key.find('.', from);
-            const std::string part = key.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
+            const std::string part =
+                key.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
             auto it = value->FindMember(part.c_str());
             if (it == value->MemberEnd()) return INT64_MIN;
             value = &it->value;
