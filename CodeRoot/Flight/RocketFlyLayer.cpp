@@ -170,8 +170,6 @@ bool RocketFlyLayer::init() {
     if (!e2d::Node::init()) return false;
     _flightSound = AudioEffect::getEffectByName("rocket_fly_ing");
     PlanetManageData* economy = PlanetManageData::getInstance();
-    // A rocket only stands on a planet it can start from.
-    if (economy->getCurrentPlanet() && !economy->getCurrentPlanet()->isLaunchable()) economy->landToLaunch();
     economy->closeFirstLaunch();
     economy->refreahLastLaunch();
     if (PlanetData* planet = currentPlanet()) planet->resetAdsSeats();
@@ -341,7 +339,7 @@ void RocketFlyLayer::rebuildRocketAnimation() {
     if (_scaffold) {
         _scaffold->setPositionY(144.0f);
         _container->addChild(_scaffold, kZScaffold);
-        _scaffold->setEventListener([this](e2d::TrackEntry*, const e2d::Event& event) {
+        _scaffold->setEventListener([this](e2d::TrackEntry*, const e2d::SkeletonEvent& event) {
             if (!event.data || event.data->name != "top") return;
             rebuildRocket();
             if (!_rocketHead) return;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Animate/SpineAnimation.h"
+#include "Flight/RocketFlyLayer.h"
 #include "Planet/PlanetPeopleView.h"
 #include "PlanetFixture.h"
 #include "UI/ItemButtonLightScale.h"
@@ -167,7 +168,8 @@ TEST_F(RocketLandViewTest, HomePlanetShowsOnlyTheButtonsAndLaunchLeavesForTheLau
     EXPECT_FALSE(layer()->getScrollListener()->isEnabled());
     seconds(0.1f + 0.8f + 0.2f);
     EXPECT_EQ(layer(), nullptr);  // the launch layer's turn
-    EXPECT_EQ(GamePlayScene::instance->getLayerHolder()->getChildrenCount(), 0u);
+    ASSERT_EQ(GamePlayScene::instance->getLayerHolder()->getChildrenCount(), 1u);
+    EXPECT_EQ(GamePlayScene::instance->getLayerHolder()->getChildren().front(), RocketFlyLayer::instance);
 }
 
 TEST_F(RocketLandViewTest, TutorialAfterTheFirstLandingLeavesOnlyThePlanetButton) {
