@@ -37,7 +37,7 @@ const char* usageText() {
     return "usage: orvane [--headless] [--window WxH] [--data-dir DIR] [--resources DIR] [--seed N]\n"
            "              [--now EPOCH] [--fixed-dt | --real-dt] [--frames N | --seconds S]\n"
            "              [--screenshot T:FILE]... [--input FILE] [--scene NAME[:ARG]]\n"
-           "              [--autoplay [--autoplay-mix LO:HI:MISS]]\n";
+           "              [--autoplay [--autoplay-mix LO:HI:MISS]] [--no-fill]\n";
 }
 
 const char* helpText() {
@@ -60,6 +60,8 @@ const char* helpText() {
            "  --autoplay            the built-in player: plays the game through the touch path\n"
            "  --autoplay-mix LO:HI:MISS  it taps each timing window once LO..HI of it has passed and\n"
            "                        leaves MISS of the windows to run out (default 0.55:0.99:0.05)\n"
+           "  --no-fill             every frame runs and draws, but no pixel is filled: for long\n"
+           "                        headless runs (soaks), where pictures do not matter\n"
            "  --help                this text\n";
 }
 
@@ -190,6 +192,9 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         } else if (name == "--autoplay") {
             if (!flag()) return false;
             out.autoplay = true;
+        } else if (name == "--no-fill") {
+            if (!flag()) return false;
+            out.noFill = true;
         } else if (name == "--autoplay-mix") {
             if (!takeValue(v)) return false;
             const size_t a = v.find(':');
