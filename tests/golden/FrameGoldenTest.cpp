@@ -43,8 +43,7 @@ Difference compare(const Image& a, const Image& b) {
 }
 
 RefPtr<Image> load(const std::string& path) {
-    RefPtr<Image> image = new Image();
-    image->release();
+    auto image = RefPtr<Image>::adopt(new Image());
     if (!image->initWithImageFile(path)) return nullptr;
     return image;
 }
