@@ -86,6 +86,8 @@ int run(const CommandLine& cl) {
 
     e2d::MainLoopOptions options;
     options.fixedDt = cl.useFixedDt();
+    // A fixed-step run gives the same pictures on a busy machine as on an idle one.
+    e2d::TextureCache::getInstance()->setCompleteLoadsNextFrame(options.fixedDt);
     options.maxFrames = cl.frames;
     options.maxSeconds = cl.seconds;
     for (const auto& s : cl.screenshots) {

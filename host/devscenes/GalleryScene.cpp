@@ -455,7 +455,7 @@ class Gallery : public Scene {
         };
         play();
         auto shown = std::make_shared<float>(0.0f);
-        node->setEventListener([events, shown](TrackEntry*, const Event& e) {
+        node->setEventListener([events, shown](TrackEntry*, const SkeletonEvent& e) {
             if (events) events->setString("event " + e.data->name);
             *shown = 0.8f;
         });
