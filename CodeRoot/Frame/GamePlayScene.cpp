@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "Ads/AdsGroupController.h"
 #include "Data/ChestInfo.h"
 #include "Data/DailyRewardInfo.h"
 #include "Data/PlanetInfo.h"
@@ -70,6 +71,9 @@ GamePlayScene::~GamePlayScene() {
 
 bool GamePlayScene::init() {
     if (!e2d::Node::init()) return false;
+
+    // Newer ad tables, if the ad server has them, take effect at the next start.
+    AdsGroupController::getInstance()->requireServerAdsOrder();
 
     // The tables load now rather than in the middle of a screen.
     ChestPool::getInstance();

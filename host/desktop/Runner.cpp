@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "Frame/GameCaches.h"
+#include "desktop/StartChecks.h"
 #include "desktop/audio/DesktopAudio.h"
 #include "desktop/services/DesktopHost.h"
 #include "devscenes/DevScenes.h"
@@ -49,6 +51,8 @@ void setDesignResolution(e2d::View* view) {
 void shutDown(e2d::PlatformView* view) {
     view->makeCurrent();
     e2d::Director::destroyInstance();
+    // The game's caches hold sprite frames and textures of the engine's: they go first.
+    releaseGameCaches();
     // Glyph pages are GL textures: gone before the context.
     e2d::FontAtlasCache::destroyInstance();
     e2d::FontFaceCache::destroyInstance();
@@ -67,11 +71,10 @@ int run(const CommandLine& cl) {
     registerBuiltinDevScenes();
     auto* files = e2d::FileUtils::getInstance();
     std::string resources = cl.resources.empty() ? std::string(ORVANE_DEFAULT_RESOURCES) : cl.resources;
-    if (!files->isDirectoryExist(resources))
-        return fail("the resource folder " + resources + " does not exist");
-    files->setResourceRoot(resources);
     std::string dataDir = cl.dataDir.empty() ? defaultDataDir() : cl.dataDir;
-    if (!files->createDirectory(dataDir)) return fail("cannot create the data folder " + dataDir);
+    if (std::string error; !checkResourceFolder(resources, error) || !prepareDataFolder(dataDir, error))
+        return fail(error);
+    files->setResourceRoot(resources);
     files->setWritablePath(dataDir);
     // The host side of the game's services: system tool, statistics, leaderboard, audio.
     DesktopHost::install(files->getWritablePath(), !cl.headless);
@@ -84,21 +87,14 @@ int run(const CommandLine& cl) {
     options.maxFrames = cl.frames;
     options.maxSeconds = cl.seconds;
     for (const auto& s : cl.screenshots) {
-        std::string folder = e2d::pathDirectory(s.path);
-        if (!folder.empty() && !files->createDirectory(folder))
-            return fail("cannot create the folder of the screenshot " + s.path);
+        if (std::string error; !prepareFolderOf(s.path, error)) return fail(error);
         options.screenshots.push_back(s);
     }
     if (!cl.inputFile.empty()) {
         std::string error;
         if (!e2d::loadInputScript(cl.inputFile, options.input, error)) return fail(error);
     }
-    if (!cl.scene.empty() && !findDevScene(cl.scene)) {
-        std::string names;
-        for (const auto& n : devSceneNames())
-            names += (names.empty() ? "" : ", ") + n;
-        return fail("no scene named \"" + cl.scene + "\" (there are: " + names + ")");
-    }
+    if (std::string error; !cl.scene.empty() && !isDevSceneSpec(cl.scene, error)) return fail(error);
     if (cl.autoplay) std::fprintf(stderr, "orvane: --autoplay is not yet available; running without it\n");
 
     e2d::PlatformView* view = nullptr;
@@ -121,9 +117,9 @@ int run(const CommandLine& cl) {
     options.frameInterval = director->getAnimationInterval();
 
     bool started = false;
+    std::string startError;
     if (!cl.scene.empty()) {
-        e2d::Scene* scene = (*findDevScene(cl.scene))();
-        if (scene) {
+        if (e2d::Scene* scene = createDevScene(cl.scene, startError)) {
             director->runWithScene(scene);
             started = true;
         }
@@ -135,8 +131,7 @@ int run(const CommandLine& cl) {
     }
     if (!started) {
         shutDown(view);
-        return fail(cl.scene.empty() ? "the game could not start"
-                                     : "the scene \"" + cl.scene + "\" could not be built");
+        return fail(cl.scene.empty() ? "the game could not start" : startError);
     }
 
     int status = 0;
@@ -160,7 +155,8 @@ int runMain(int argc, char** argv) {
         return 2;
     }
     if (cl.help) {
-        std::fputs(usageText(), stdout);
+        registerBuiltinDevScenes();
+        std::printf("%s\n%s\nscenes (--scene NAME):\n%s", usageText(), helpText(), devSceneHelp().c_str());
         return 0;
     }
     return run(cl);
