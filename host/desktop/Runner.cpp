@@ -4,6 +4,7 @@
 
 #include "Frame/GameCaches.h"
 #include "desktop/StartChecks.h"
+#include "desktop/ads/DesktopAdNetwork.h"
 #include "desktop/audio/DesktopAudio.h"
 #include "desktop/services/DesktopHost.h"
 #include "devscenes/DevScenes.h"
@@ -50,6 +51,7 @@ void setDesignResolution(e2d::View* view) {
 
 void shutDown(e2d::PlatformView* view) {
     view->makeCurrent();
+    DesktopAdNetwork::shutDown();
     e2d::Director::destroyInstance();
     // The game's caches hold sprite frames and textures of the engine's: they go first.
     releaseGameCaches();
@@ -79,6 +81,7 @@ int run(const CommandLine& cl) {
     // The host side of the game's services: system tool, statistics, leaderboard, audio.
     DesktopHost::install(files->getWritablePath(), !cl.headless);
     installDesktopAudio(cl.headless);
+    DesktopAdNetwork::install();
     if (cl.seed) e2d::Random::seed(*cl.seed);
     if (cl.now) e2d::Clock::startWallAt(*cl.now);
 
