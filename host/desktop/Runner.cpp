@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Frame/AppDelegate.h"
 #include "Frame/GameCaches.h"
 #include "desktop/StartChecks.h"
 #include "desktop/ads/DesktopAdNetwork.h"
@@ -31,8 +32,8 @@
 namespace orvane {
 
 namespace {
-std::function<bool()>& gameStarter() {
-    static std::function<bool()> starter;
+std::function<bool(std::string&)>& gameStarter() {
+    static std::function<bool(std::string&)> starter;
     return starter;
 }
 
@@ -41,15 +42,8 @@ int fail(const std::string& message, int status = 1) {
     return status;
 }
 
-// The game's rule for the design area: wider than 9:16 shows all of it, otherwise the width is kept.
-void setDesignResolution(e2d::View* view) {
-    const e2d::Size frame = view->getFrameSize();
-    const bool wide = frame.width / frame.height > 720.0f / 1280.0f;
-    view->setDesignResolutionSize(
-        720, 1280, wide ? e2d::ResolutionPolicy::SHOW_ALL : e2d::ResolutionPolicy::FIXED_WIDTH);
-}
-
 void shutDown(e2d::PlatformView* view) {
+    e2d::View::setDefaultFactory(nullptr);
     view->makeCurrent();
     DesktopAdNetwork::shutDown();
     e2d::Director::destroyInstance();
@@ -65,8 +59,16 @@ void shutDown(e2d::PlatformView* view) {
 }
 }  // namespace
 
-void setGameStarter(std::function<bool()> starter) {
+void setGameStarter(std::function<bool(std::string&)> starter) {
     gameStarter() = std::move(starter);
+}
+
+void setGameApplication(AppDelegate* app) {
+    setGameStarter([app](std::string& error) {
+        if (app->applicationDidFinishLaunching()) return true;
+        error = app->getLaunchError();
+        return false;
+    });
 }
 
 int run(const CommandLine& cl) {
@@ -87,6 +89,8 @@ int run(const CommandLine& cl) {
 
     e2d::MainLoopOptions options;
     options.fixedDt = cl.useFixedDt();
+    // A fixed-step run gives the same pictures on a busy machine as on an idle one.
+    e2d::TextureCache::getInstance()->setCompleteLoadsNextFrame(options.fixedDt);
     options.maxFrames = cl.frames;
     options.maxSeconds = cl.seconds;
     for (const auto& s : cl.screenshots) {
@@ -100,20 +104,22 @@ int run(const CommandLine& cl) {
     if (std::string error; !cl.scene.empty() && !isDevSceneSpec(cl.scene, error)) return fail(error);
     if (cl.autoplay) std::fprintf(stderr, "orvane: --autoplay is not yet available; running without it\n");
 
-    e2d::PlatformView* view = nullptr;
-    if (cl.headless) {
-        view = e2d::HeadlessView::create(cl.width, cl.height);
-        if (!view)
-            return fail("no headless GL context: " + e2d::PlatformView::getCreateError() +
-                        " (Mesa's EGL with the surfaceless platform is needed)");
-    } else {
-        view = e2d::SdlView::create("Orvane", cl.width, cl.height);
-        if (!view)
-            return fail("cannot open a window: " + e2d::PlatformView::getCreateError() +
-                        "; without a display run: orvane --headless --seconds 6 --screenshot 5:shot.png");
-    }
+    // The view of this run; a game that finds none asks for one the same way.
+    const auto makeView = [&cl](const std::string& title) -> e2d::PlatformView* {
+        if (cl.headless) return e2d::HeadlessView::create(cl.width, cl.height);
+        return e2d::SdlView::create(title, cl.width, cl.height);
+    };
+    e2d::View::setDefaultFactory(makeView);
+    e2d::PlatformView* view = makeView("Orvane");
+    if (!view && cl.headless)
+        return fail("no headless GL context: " + e2d::PlatformView::getCreateError() +
+                    " (Mesa's EGL with the surfaceless platform is needed)");
+    if (!view)
+        return fail("cannot open a window: " + e2d::PlatformView::getCreateError() +
+                    "; without a display run: orvane --headless --seconds 6 --screenshot 5:shot.png");
     view->retain();
-    setDesignResolution(view);
+    // The development scenes follow the game's rule for the design area.
+    AppDelegate::setUpDisplay(view);
 
     auto* director = e2d::Director::getInstance();
     director->setOpenGLView(view);
@@ -127,14 +133,14 @@ int run(const CommandLine& cl) {
             started = true;
         }
     } else if (gameStarter()) {
-        started = gameStarter()();
+        started = gameStarter()(startError);
     } else if (e2d::Scene* scene = createEngineDemoScene()) {
         director->runWithScene(scene);
         started = true;
     }
     if (!started) {
         shutDown(view);
-        return fail(cl.scene.empty() ? "the game could not start" : startError);
+        return fail(startError.empty() ? "the game could not start" : startError);
     }
 
     int status = 0;

@@ -72,6 +72,9 @@ TEST_F(OrvaneRun, ErrorsAreOneClearLineAndANonZeroStatus) {
     ASSERT_TRUE(files->writeStringToFile(std::string("\x01\x02\xff garbage\n", 13), dir + "/binary.txt"));
     ASSERT_TRUE(files->writeStringToFile("not a folder", dir + "/plain"));
     ASSERT_TRUE(files->createDirectory(dir + "/empty"));
+    ASSERT_TRUE(files->createDirectory(dir + "/broken/Data/Data/Static/Pool"));
+    ASSERT_TRUE(files->writeStringToFile("{\"PlanetInfo\": [{\"id\": 1000, \"ty",
+                                         dir + "/broken/Data/Data/Static/Pool/PlanetInfo.json"));
     // Three gigabytes that take no room on the disk.
     {
         FILE* big = std::fopen((dir + "/huge.txt").c_str(), "wb");
@@ -92,6 +95,9 @@ TEST_F(OrvaneRun, ErrorsAreOneClearLineAndANonZeroStatus) {
         {"--headless --frames 2 --data-dir /proc", 1, "orvane: the data folder /proc cannot be written"},
         {"--headless --frames 2 --data-dir " + dir + "/plain", 1,
          "orvane: cannot make the data folder " + dir + "/plain (it is not a folder)"},
+        {"--headless --frames 2 --data-dir " + dir + "/broken", 1,
+         "orvane: the table PlanetInfo (" + dir +
+             "/broken/Data/Data/Static/Pool/PlanetInfo.json) cannot be read"},
         {"--headless --frames 2 --resources " + dir + "/empty", 1,
          "orvane: the resource folder " + dir + "/empty is empty"},
         {"--headless --scene engine-demo --frames 2 --screenshot 0:" + dir + "/plain/shot.png", 1,
