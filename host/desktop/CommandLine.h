@@ -12,7 +12,9 @@
 //   --screenshot T:FILE   PNG of the whole frame at game time T (repeatable)
 //   --input FILE          scripted input
 //   --scene NAME          a development scene instead of the game
-//   --autoplay            the built-in player (not yet available)
+//   --autoplay            the built-in player: plays the game loop through the touch path
+//   --autoplay-mix LO:HI:MISS  it taps each window once LO..HI of it has passed and lets MISS of them
+//                         run out (default 0.55:0.99:0.05)
 // Options take their value as the next word or after '='.
 
 #include <cstdint>
@@ -39,6 +41,10 @@ struct CommandLine {
     std::string inputFile;
     std::string scene;
     bool autoplay = false;
+    // The built-in player's rank mix: tap between low and high of a window, leave `miss` of them.
+    double autoplayLow = 0.55;
+    double autoplayHigh = 0.99;
+    double autoplayMiss = 0.05;
     bool help = false;
 
     bool useFixedDt() const { return fixedDt.value_or(headless); }

@@ -1,9 +1,11 @@
 #include "desktop/Runner.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "Frame/AppDelegate.h"
 #include "Frame/GameCaches.h"
+#include "desktop/Autoplay.h"
 #include "desktop/StartChecks.h"
 #include "desktop/ads/DesktopAdNetwork.h"
 #include "desktop/audio/DesktopAudio.h"
@@ -102,7 +104,6 @@ int run(const CommandLine& cl) {
         if (!e2d::loadInputScript(cl.inputFile, options.input, error)) return fail(error);
     }
     if (std::string error; !cl.scene.empty() && !isDevSceneSpec(cl.scene, error)) return fail(error);
-    if (cl.autoplay) std::fprintf(stderr, "orvane: --autoplay is not yet available; running without it\n");
 
     // The view of this run; a game that finds none asks for one the same way.
     const auto makeView = [&cl](const std::string& title) -> e2d::PlatformView* {
@@ -143,13 +144,22 @@ int run(const CommandLine& cl) {
         return fail(startError.empty() ? "the game could not start" : startError);
     }
 
+    std::unique_ptr<Autoplay> autoplay;
+    if (cl.autoplay)
+        autoplay = std::make_unique<Autoplay>(cl.seed.value_or(1),
+                                              AutoplayMix{cl.autoplayLow, cl.autoplayHigh, cl.autoplayMiss});
     int status = 0;
     std::string error;
     {
         e2d::MainLoop loop(view, std::move(options));
-        status = loop.run([director](float dt) { director->mainLoop(dt); });
+        status = loop.run([director, view, &autoplay](float dt) {
+            // The player acts on what the last frame showed, before this one runs.
+            if (autoplay) autoplay->step(view, dt);
+            director->mainLoop(dt);
+        });
         error = loop.getError();
     }
+    if (autoplay) e2d::log("%s", autoplay->summary().c_str());
     shutDown(view);
     if (status != 0) return fail(error);
     return 0;

@@ -128,11 +128,14 @@ TEST_F(OrvaneRun, ErrorsAreOneClearLineAndANonZeroStatus) {
     }
 }
 
-TEST_F(OrvaneRun, AutoplayIsAcceptedAndReportedAsNotYetAvailable) {
+TEST_F(OrvaneRun, AutoplayRunsBesideADevelopmentSceneAndReportsItsTally) {
     Result r =
         runOrvane("--headless --autoplay --scene bench-sprites --frames 3 --data-dir " + dir + "/data");
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("--autoplay is not yet available"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("autoplay: 0 launches"), std::string::npos) << r.output;
+    Result bad = runOrvane("--headless --autoplay --autoplay-mix 0.9:0.5:0 --frames 3 --data-dir " + dir + "/data");
+    EXPECT_EQ(bad.status, 2) << bad.output;
+    EXPECT_NE(bad.output.find("--autoplay-mix wants LO:HI:MISS"), std::string::npos) << bad.output;
 }
 
 TEST_F(OrvaneRun, TheGalleryAnswersScriptedKeysAndTaps) {
