@@ -7,6 +7,7 @@
 #include "Frame/GameCaches.h"
 #include "desktop/Autoplay.h"
 #include "desktop/StartChecks.h"
+#include "desktop/ads/DesktopAdNetwork.h"
 #include "desktop/audio/DesktopAudio.h"
 #include "desktop/services/DesktopHost.h"
 #include "devscenes/DevScenes.h"
@@ -46,6 +47,7 @@ int fail(const std::string& message, int status = 1) {
 void shutDown(e2d::PlatformView* view) {
     e2d::View::setDefaultFactory(nullptr);
     view->makeCurrent();
+    DesktopAdNetwork::shutDown();
     e2d::Director::destroyInstance();
     // The game's caches hold sprite frames and textures of the engine's: they go first.
     releaseGameCaches();
@@ -83,6 +85,7 @@ int run(const CommandLine& cl) {
     // The host side of the game's services: system tool, statistics, leaderboard, audio.
     DesktopHost::install(files->getWritablePath(), !cl.headless);
     installDesktopAudio(cl.headless);
+    DesktopAdNetwork::install();
     if (cl.seed) e2d::Random::seed(*cl.seed);
     if (cl.now) e2d::Clock::startWallAt(*cl.now);
 
