@@ -1,5 +1,7 @@
 #include "desktop/CommandLine.h"
 
+#include "Platform/ServerSettings.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -36,7 +38,8 @@ bool toDouble(const std::string& s, double& out) {
 const char* usageText() {
     return "usage: orvane [--headless] [--window WxH] [--data-dir DIR] [--resources DIR] [--seed N]\n"
            "              [--now EPOCH] [--fixed-dt | --real-dt] [--frames N | --seconds S]\n"
-           "              [--screenshot T:FILE]... [--input FILE] [--scene NAME] [--autoplay]\n";
+           "              [--screenshot T:FILE]... [--input FILE] [--scene NAME] [--autoplay]\n"
+           "              [--server-url URL] [--webtime-url URL] [--ads-server-url URL]\n";
 }
 
 std::string defaultDataDir() {
@@ -163,6 +166,15 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                 error = "--scene needs a name";
                 return false;
             }
+        } else if (name == "--server-url" || name == "--webtime-url" || name == "--ads-server-url") {
+            if (!takeValue(v)) return false;
+            if (!ServerSettings::isAcceptableURL(v)) {
+                error = name + " wants an http:// or https:// address (or \"\" for none), not \"" + v + "\"";
+                return false;
+            }
+            (name == "--server-url"    ? out.serverUrl
+             : name == "--webtime-url" ? out.webtimeUrl
+                                       : out.adsServerUrl) = v;
         } else if (name == "--autoplay") {
             if (!flag()) return false;
             out.autoplay = true;

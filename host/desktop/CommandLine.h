@@ -13,6 +13,9 @@
 //   --input FILE          scripted input
 //   --scene NAME          a development scene instead of the game
 //   --autoplay            the built-in player (not yet available)
+//   --server-url URL      the game-settings server instead of the one of servers.json
+//   --webtime-url URL     the web-time service instead of the one of servers.json
+//   --ads-server-url URL  both ad configuration servers instead of those of servers.json
 // Options take their value as the next word or after '='.
 
 #include <cstdint>
@@ -39,6 +42,10 @@ struct CommandLine {
     std::string inputFile;
     std::string scene;
     bool autoplay = false;
+    // Server addresses (http:// or https://, or empty for none).
+    std::optional<std::string> serverUrl;
+    std::optional<std::string> webtimeUrl;
+    std::optional<std::string> adsServerUrl;
     bool help = false;
 
     bool useFixedDt() const { return fixedDt.value_or(headless); }

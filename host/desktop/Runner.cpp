@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Platform/ServerSettings.h"
 #include "desktop/audio/DesktopAudio.h"
 #include "desktop/services/DesktopHost.h"
 #include "devscenes/DevScenes.h"
@@ -9,6 +10,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/PlatformView.h"
 #include "engine/platform/headless/HeadlessView.h"
@@ -47,6 +49,8 @@ void setDesignResolution(e2d::View* view) {
 }
 
 void shutDown(e2d::PlatformView* view) {
+    // Requests still under way are dropped with their callbacks, which may refer to the game.
+    e2d::HttpClient::destroyInstance();
     view->makeCurrent();
     e2d::Director::destroyInstance();
     // Glyph pages are GL textures: gone before the context.
@@ -73,6 +77,13 @@ int run(const CommandLine& cl) {
     std::string dataDir = cl.dataDir.empty() ? defaultDataDir() : cl.dataDir;
     if (!files->createDirectory(dataDir)) return fail("cannot create the data folder " + dataDir);
     files->setWritablePath(dataDir);
+    // Server addresses: the data folder's settings file (written with the defaults when missing),
+    // then the command line.
+    ServerSettings* servers = ServerSettings::getInstance();
+    servers->load(files->getWritablePath(), true);
+    if (cl.serverUrl) servers->overrideGameServerURL(*cl.serverUrl);
+    if (cl.webtimeUrl) servers->overrideWebTimeURL(*cl.webtimeUrl);
+    if (cl.adsServerUrl) servers->overrideAdsServers(*cl.adsServerUrl);
     // The host side of the game's services: system tool, statistics, leaderboard, audio.
     DesktopHost::install(files->getWritablePath(), !cl.headless);
     installDesktopAudio(cl.headless);
