@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "Frame/AppDelegate.h"
+#include "Frame/GameCaches.h"
 #include "Platform/ServerSettings.h"
+#include "desktop/StartChecks.h"
 #include "desktop/audio/DesktopAudio.h"
 #include "desktop/services/DesktopHost.h"
 #include "devscenes/DevScenes.h"
@@ -30,8 +33,8 @@
 namespace orvane {
 
 namespace {
-std::function<bool()>& gameStarter() {
-    static std::function<bool()> starter;
+std::function<bool(std::string&)>& gameStarter() {
+    static std::function<bool(std::string&)> starter;
     return starter;
 }
 
@@ -40,19 +43,14 @@ int fail(const std::string& message, int status = 1) {
     return status;
 }
 
-// The game's rule for the design area: wider than 9:16 shows all of it, otherwise the width is kept.
-void setDesignResolution(e2d::View* view) {
-    const e2d::Size frame = view->getFrameSize();
-    const bool wide = frame.width / frame.height > 720.0f / 1280.0f;
-    view->setDesignResolutionSize(
-        720, 1280, wide ? e2d::ResolutionPolicy::SHOW_ALL : e2d::ResolutionPolicy::FIXED_WIDTH);
-}
-
 void shutDown(e2d::PlatformView* view) {
     // Requests still under way are dropped with their callbacks, which may refer to the game.
     e2d::HttpClient::destroyInstance();
+    e2d::View::setDefaultFactory(nullptr);
     view->makeCurrent();
     e2d::Director::destroyInstance();
+    // The game's caches hold sprite frames and textures of the engine's: they go first.
+    releaseGameCaches();
     // Glyph pages are GL textures: gone before the context.
     e2d::FontAtlasCache::destroyInstance();
     e2d::FontFaceCache::destroyInstance();
@@ -63,19 +61,26 @@ void shutDown(e2d::PlatformView* view) {
 }
 }  // namespace
 
-void setGameStarter(std::function<bool()> starter) {
+void setGameStarter(std::function<bool(std::string&)> starter) {
     gameStarter() = std::move(starter);
+}
+
+void setGameApplication(AppDelegate* app) {
+    setGameStarter([app](std::string& error) {
+        if (app->applicationDidFinishLaunching()) return true;
+        error = app->getLaunchError();
+        return false;
+    });
 }
 
 int run(const CommandLine& cl) {
     registerBuiltinDevScenes();
     auto* files = e2d::FileUtils::getInstance();
     std::string resources = cl.resources.empty() ? std::string(ORVANE_DEFAULT_RESOURCES) : cl.resources;
-    if (!files->isDirectoryExist(resources))
-        return fail("the resource folder " + resources + " does not exist");
-    files->setResourceRoot(resources);
     std::string dataDir = cl.dataDir.empty() ? defaultDataDir() : cl.dataDir;
-    if (!files->createDirectory(dataDir)) return fail("cannot create the data folder " + dataDir);
+    if (std::string error; !checkResourceFolder(resources, error) || !prepareDataFolder(dataDir, error))
+        return fail(error);
+    files->setResourceRoot(resources);
     files->setWritablePath(dataDir);
     // Server addresses: the data folder's settings file (written with the defaults when missing),
     // then the command line.
@@ -95,59 +100,53 @@ int run(const CommandLine& cl) {
     options.maxFrames = cl.frames;
     options.maxSeconds = cl.seconds;
     for (const auto& s : cl.screenshots) {
-        std::string folder = e2d::pathDirectory(s.path);
-        if (!folder.empty() && !files->createDirectory(folder))
-            return fail("cannot create the folder of the screenshot " + s.path);
+        if (std::string error; !prepareFolderOf(s.path, error)) return fail(error);
         options.screenshots.push_back(s);
     }
     if (!cl.inputFile.empty()) {
         std::string error;
         if (!e2d::loadInputScript(cl.inputFile, options.input, error)) return fail(error);
     }
-    if (!cl.scene.empty() && !findDevScene(cl.scene)) {
-        std::string names;
-        for (const auto& n : devSceneNames())
-            names += (names.empty() ? "" : ", ") + n;
-        return fail("no scene named \"" + cl.scene + "\" (there are: " + names + ")");
-    }
+    if (std::string error; !cl.scene.empty() && !isDevSceneSpec(cl.scene, error)) return fail(error);
     if (cl.autoplay) std::fprintf(stderr, "orvane: --autoplay is not yet available; running without it\n");
 
-    e2d::PlatformView* view = nullptr;
-    if (cl.headless) {
-        view = e2d::HeadlessView::create(cl.width, cl.height);
-        if (!view)
-            return fail("no headless GL context: " + e2d::PlatformView::getCreateError() +
-                        " (Mesa's EGL with the surfaceless platform is needed)");
-    } else {
-        view = e2d::SdlView::create("Orvane", cl.width, cl.height);
-        if (!view)
-            return fail("cannot open a window: " + e2d::PlatformView::getCreateError() +
-                        "; without a display run: orvane --headless --seconds 6 --screenshot 5:shot.png");
-    }
+    // The view of this run; a game that finds none asks for one the same way.
+    const auto makeView = [&cl](const std::string& title) -> e2d::PlatformView* {
+        if (cl.headless) return e2d::HeadlessView::create(cl.width, cl.height);
+        return e2d::SdlView::create(title, cl.width, cl.height);
+    };
+    e2d::View::setDefaultFactory(makeView);
+    e2d::PlatformView* view = makeView("Orvane");
+    if (!view && cl.headless)
+        return fail("no headless GL context: " + e2d::PlatformView::getCreateError() +
+                    " (Mesa's EGL with the surfaceless platform is needed)");
+    if (!view)
+        return fail("cannot open a window: " + e2d::PlatformView::getCreateError() +
+                    "; without a display run: orvane --headless --seconds 6 --screenshot 5:shot.png");
     view->retain();
-    setDesignResolution(view);
+    // The development scenes follow the game's rule for the design area.
+    AppDelegate::setUpDisplay(view);
 
     auto* director = e2d::Director::getInstance();
     director->setOpenGLView(view);
     options.frameInterval = director->getAnimationInterval();
 
     bool started = false;
+    std::string startError;
     if (!cl.scene.empty()) {
-        e2d::Scene* scene = (*findDevScene(cl.scene))();
-        if (scene) {
+        if (e2d::Scene* scene = createDevScene(cl.scene, startError)) {
             director->runWithScene(scene);
             started = true;
         }
     } else if (gameStarter()) {
-        started = gameStarter()();
+        started = gameStarter()(startError);
     } else if (e2d::Scene* scene = createEngineDemoScene()) {
         director->runWithScene(scene);
         started = true;
     }
     if (!started) {
         shutDown(view);
-        return fail(cl.scene.empty() ? "the game could not start"
-                                     : "the scene \"" + cl.scene + "\" could not be built");
+        return fail(startError.empty() ? "the game could not start" : startError);
     }
 
     int status = 0;
@@ -171,7 +170,8 @@ int runMain(int argc, char** argv) {
         return 2;
     }
     if (cl.help) {
-        std::fputs(usageText(), stdout);
+        registerBuiltinDevScenes();
+        std::printf("%s\n%s\nscenes (--scene NAME):\n%s", usageText(), helpText(), devSceneHelp().c_str());
         return 0;
     }
     return run(cl);

@@ -19,13 +19,13 @@
 #include <sstream>
 #include <thread>
 
-#include "Frame/GameUtils.h"
 #include "Platform/DesktopDeviceCode.h"
 #include "Platform/PlatformBridge.h"
 #include "Storage/JsonText.h"
 #include "engine/base/Clock.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 
 #ifndef ORVANE_RATE_PAGE_URL
 // The store page players rate the game on.
@@ -62,6 +62,12 @@ std::shared_ptr<DesktopHost> DesktopHost::install(const std::string& writableDir
     HostServices::installLeaderBoard(host);
     HostServices::installActivity(host);
     HostServices::installPlatformBridge(host);
+    // The engine's frame runs the native events outside the game's main-thread queue and its lock.
+    std::weak_ptr<DesktopHost> weak = host;
+    e2d::Director::getInstance()->addFrameHook([weak] {
+        auto h = weak.lock();
+        if (h && h->_nativeEventsAsked.exchange(false)) PlatformBridge::queryNativeEvent();
+    });
     return host;
 }
 
@@ -316,7 +322,5 @@ void DesktopHost::logEvent(const std::string& text) {
 }
 
 void DesktopHost::queryNativeEventOnGLThread() {
-    // The queue exists once the game has started; work handed over before that waits for the next ask.
-    if (GameUtils* utils = GameUtils::peekInstance())
-        utils->runOnMainThread(&PlatformBridge::queryNativeEvent);
+    _nativeEventsAsked = true;
 }

@@ -7,8 +7,9 @@
 // - statistics: one JSON line per event in logs/statistics.log (a full log moves to statistics.log.1);
 // - leaderboard: the ten best scores of each board in leaderboard.json, shown in the game by openBoards;
 // - the activity's event log in logs/activity.log;
-// - native events of the bridge run through the game's main-thread queue.
+// - native events of the bridge run on the main thread at the start of the next frame.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -65,7 +66,9 @@ class DesktopHost : public HostSystemTool,
 
     void logEvent(const std::string& text) override;
 
-    // Native events run on the main thread through the game's main-thread queue.
+    // Native events run on the main thread at the start of the next frame. Asking never waits for
+    // the main thread, which may itself be waiting for the worker that asks (a queue stopping its
+    // loading thread).
     void queryNativeEventOnGLThread() override;
 
     // Best score kept for a board, or -1; the kept scores, best first.
@@ -80,4 +83,5 @@ class DesktopHost : public HostSystemTool,
     bool _interactive;
     Opener _opener;
     std::mutex _mutex;
+    std::atomic<bool> _nativeEventsAsked{false};
 };

@@ -161,6 +161,8 @@ TEST_F(PlatformBridgeTest, TwoWorkersHandingOverAtOnceLoseNothingAndKeepTheirOrd
 }
 
 TEST_F(PlatformBridgeTest, TheAdLibraryStartsOnTheRenderThreadWhenTheHostIsReady) {
+    // The game's ad library registers its start when it loads; this test starts without one.
+    PlatformBridge::setAdsNativeInit(nullptr);
     PlatformBridge::runAdsNativeInit();  // nothing set: a log line and nothing queued
     EXPECT_EQ(PlatformBridge::pendingNativeEventCount(), 0u);
     auto host = std::make_shared<RenderThreadHost>();

@@ -7,7 +7,6 @@
 #include <thread>
 #include <vector>
 
-#include "Frame/GameUtils.h"
 #include "Platform/PlatformBridge.h"
 #include "Platform/SdkLeaderBoard.h"
 #include "Platform/SystemManager.h"
@@ -119,10 +118,7 @@ class DesktopOverlaysTest : public UiFixture {
     void SetUp() override {
         UiFixture::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        host = std::make_shared<DesktopHost>(scratch.path(), false);
-        HostServices::installSystemTool(host);
-        HostServices::installLeaderBoard(host);
-        HostServices::installPlatformBridge(host);
+        host = DesktopHost::install(scratch.path(), false);
     }
     void TearDown() override {
         HostServices::clear();
@@ -172,7 +168,6 @@ TEST_F(DesktopOverlaysTest, TheBoardShowsTheBestScoresAndATapClosesIt) {
 }
 
 TEST_F(DesktopOverlaysTest, NativeEventsOfWorkerThreadsRunInTheGamesFrames) {
-    GameUtils::getInstance()->startMainThreadCheck();
     std::atomic<bool> ranOnMain{false};
     const auto mainThread = std::this_thread::get_id();
     std::thread worker([&] {
@@ -183,5 +178,4 @@ TEST_F(DesktopOverlaysTest, NativeEventsOfWorkerThreadsRunInTheGamesFrames) {
     EXPECT_FALSE(ranOnMain);
     frames(2);
     EXPECT_TRUE(ranOnMain);
-    GameUtils::getInstance()->closeMainThreadCheck();
 }
