@@ -92,6 +92,10 @@ void registerBuiltinDevScenes() {
                      {"every animation, skeleton, emitter, body, label style, button and sound\n"
                       "(gallery:N opens page N, gallery:WORD the first page with WORD in its title)",
                       createGalleryScene});
+    registerDevScene("platform",
+                     "the host services: language, network, server addresses, web time; toast, pages,\n"
+                     "leaderboard, statistics, server and web time requests, a worker's hand-off",
+                     createPlatformScene);
 }
 
 }  // namespace orvane
