@@ -1,17 +1,18 @@
 #include "Flight/FlightPages.h"
 
-#include <set>
-#include <string>
-
-#include "engine/base/Log.h"
+#include "Pages/CoinPage.h"
+#include "Pages/IncreaseSeatPage.h"
+#include "Pages/RescuePage.h"
+#include "Pages/RocketManagePage.h"
+#include "Pages/ShopPage.h"
 
 namespace flight_pages {
 
 namespace {
-void request(Page page, const char* name) {
+template <class Page>
+void request(flight_pages::Page page) {
     if (watcher()) watcher()(page);
-    static std::set<std::string> told;
-    if (told.insert(name).second) e2d::log("%s is not part of this build yet; nothing opens", name);
+    PageBase::show(Page::create());
 }
 }  // namespace
 
@@ -21,23 +22,23 @@ std::function<void(Page)>& watcher() {
 }
 
 void openRocketManagePage() {
-    request(Page::RocketManage, "RocketManagePage");
+    request<RocketManagePage>(Page::RocketManage);
 }
 
 void openIncreaseSeatPage() {
-    request(Page::IncreaseSeat, "IncreaseSeatPage");
+    request<IncreaseSeatPage>(Page::IncreaseSeat);
 }
 
 void openShopPage() {
-    request(Page::Shop, "ShopPage");
+    request<ShopPage>(Page::Shop);
 }
 
 void openCoinPage() {
-    request(Page::Coin, "CoinPage");
+    request<CoinPage>(Page::Coin);
 }
 
 void openRescuePage() {
-    request(Page::Rescue, "RescuePage");
+    request<RescuePage>(Page::Rescue);
 }
 
 }  // namespace flight_pages

@@ -1,7 +1,6 @@
 #pragma once
 // The pages the launch and flight panels open. Each is created, centred on the visible area and added
-// to the running scene; a page whose class is not part of the game yet opens nothing and says so once
-// in the log.
+// to the running scene.
 
 #include <functional>
 

@@ -170,8 +170,6 @@ bool RocketFlyLayer::init() {
     if (!e2d::Node::init()) return false;
     _flightSound = AudioEffect::getEffectByName("rocket_fly_ing");
     PlanetManageData* economy = PlanetManageData::getInstance();
-    // A rocket only stands on a planet it can start from.
-    if (economy->getCurrentPlanet() && !economy->getCurrentPlanet()->isLaunchable()) economy->landToLaunch();
     economy->closeFirstLaunch();
     economy->refreahLastLaunch();
     if (PlanetData* planet = currentPlanet()) planet->resetAdsSeats();

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "Flight/PeopleRefugee.h"
+#include "Pages/PageBase.h"
 #include "Physics/PhysicsParticleView.h"
 #include "UI/ItemButtonLightScale.h"
 #include "engine/platform/KeyCodes.h"
@@ -245,7 +246,11 @@ TEST_P(FlightCrashTest, AMissedWindowBlowsTheRocketUpBottomFirstAndTheDiedPanelF
     rapidjson::Document saved;
     EXPECT_TRUE(GameIOTools::getInstance()->readSavingData("Flying", saved));
 
-    // The relaunch button builds a new launch layer.
+    // The rescue page sits over the panel until it is closed; the relaunch button then builds a new
+    // launch layer.
+    EXPECT_EQ(PageBase::livePages(), c.rescue ? 1 : 0);
+    for (e2d::Node* child : e2d::Director::getInstance()->getRunningScene()->getChildren())
+        if (auto* page = dynamic_cast<PageBase*>(child)) page->pageOut();
     runFor(0.5f);
     tapNode(hud->getRelaunchButton());
     ASSERT_TRUE(runUntil([] { return panelReady(); }, 3.0f));

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Flight/GroundPeopleView.h"
+#include "Pages/PageBase.h"
 #include "UI/ItemButtonLight.h"
 #include "UI/ItemButtonLightScale.h"
 #include "UI/SmartLabel.h"
@@ -188,6 +189,11 @@ TEST_F(LaunchPanelTest, ButtonsOpenTheirPagesAndTheFlightBoard) {
                                            panel->getDiamondButton(), panel->getGoldButton()}) {
         tapNode(button);
         frames(1);
+        // Each opens its page over the panel; closing it lets the panel take touches again.
+        EXPECT_EQ(PageBase::livePages(), 1);
+        for (e2d::Node* child : e2d::Director::getInstance()->getRunningScene()->getChildren())
+            if (auto* page = dynamic_cast<PageBase*>(child)) page->pageOut();
+        runFor(0.5f);
     }
     using flight_pages::Page;
     EXPECT_EQ(pages, (std::vector<Page>{Page::IncreaseSeat, Page::RocketManage, Page::Shop, Page::Coin}));

@@ -169,8 +169,8 @@ TEST_F(RocketLandViewTest, HomePlanetShowsOnlyTheButtonsAndLaunchLeavesForTheLau
     EXPECT_FALSE(layer()->getScrollListener()->isEnabled());
     seconds(0.1f + 0.8f + 0.2f);
     EXPECT_EQ(layer(), nullptr);  // the launch layer's turn
-    ASSERT_NE(RocketFlyLayer::instance, nullptr);
-    EXPECT_EQ(RocketFlyLayer::instance->getParent(), GamePlayScene::instance->getLayerHolder());
+    ASSERT_EQ(GamePlayScene::instance->getLayerHolder()->getChildrenCount(), 1u);
+    EXPECT_EQ(GamePlayScene::instance->getLayerHolder()->getChildren().front(), RocketFlyLayer::instance);
 }
 
 TEST_F(RocketLandViewTest, TutorialAfterTheFirstLandingLeavesOnlyThePlanetButton) {
