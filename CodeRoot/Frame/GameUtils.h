@@ -63,7 +63,7 @@ class GameUtils {
     void stopAllRunOnMainThreadPerFrame();
     // Runs the queued work; called by the main-thread node each frame.
     void pumpMainThread();
-    MainThreadNode* getMainThreadNode() const { return _mainThreadNode; }
+    MainThreadNode* getMainThreadNode() const { return _mainThreadNode.get(); }
 
     // --- Events ------------------------------------------------------------------------------------------
     static constexpr const char* GLOBAL_EVENT = "GU_EV";
@@ -171,19 +171,20 @@ class GameUtils {
     bool _loadWebTimeData();
 
     GameUtils();
+    ~GameUtils();
     void init();
 
     bool _touchEnabled = true;
     bool _keyboardEnabled = true;
-    e2d::EventListenerTouchOneByOne* _touchBlocker = nullptr;  // retained
-    e2d::EventListenerKeyboard* _keyBlocker = nullptr;         // retained
+    e2d::RefPtr<e2d::EventListenerTouchOneByOne> _touchBlocker;
+    e2d::RefPtr<e2d::EventListenerKeyboard> _keyBlocker;
     int32_t _timeZone = 0;
     std::mutex _queueLock;
     std::queue<std::function<void()>> _oneShot;
     std::map<std::string, std::function<void()>> _perFrame;
     // Queue changes made by work that the pump is running, applied when it ends.
     std::vector<std::function<void()>> _deferred;
-    MainThreadNode* _mainThreadNode = nullptr;
+    e2d::RefPtr<MainThreadNode> _mainThreadNode;
     int64_t _webBeginTime = 0;
     int64_t _webReference = 0;  // monotonic milliseconds at _webBeginTime
     bool _refreshingWebTime = false;

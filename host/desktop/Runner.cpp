@@ -1,11 +1,14 @@
 #include "desktop/Runner.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "Frame/AppDelegate.h"
 #include "Frame/GameCaches.h"
 #include "Platform/ServerSettings.h"
+#include "desktop/Autoplay.h"
 #include "desktop/StartChecks.h"
+#include "desktop/ads/DesktopAdNetwork.h"
 #include "desktop/audio/DesktopAudio.h"
 #include "desktop/services/DesktopHost.h"
 #include "devscenes/DevScenes.h"
@@ -48,6 +51,7 @@ void shutDown(e2d::PlatformView* view) {
     e2d::HttpClient::destroyInstance();
     e2d::View::setDefaultFactory(nullptr);
     view->makeCurrent();
+    DesktopAdNetwork::shutDown();
     e2d::Director::destroyInstance();
     // The game's caches hold sprite frames and textures of the engine's: they go first.
     releaseGameCaches();
@@ -92,11 +96,14 @@ int run(const CommandLine& cl) {
     // The host side of the game's services: system tool, statistics, leaderboard, audio.
     DesktopHost::install(files->getWritablePath(), !cl.headless);
     installDesktopAudio(cl.headless);
+    DesktopAdNetwork::install();
     if (cl.seed) e2d::Random::seed(*cl.seed);
     if (cl.now) e2d::Clock::startWallAt(*cl.now);
 
     e2d::MainLoopOptions options;
     options.fixedDt = cl.useFixedDt();
+    // A fixed-step run gives the same pictures on a busy machine as on an idle one.
+    e2d::TextureCache::getInstance()->setCompleteLoadsNextFrame(options.fixedDt);
     options.maxFrames = cl.frames;
     options.maxSeconds = cl.seconds;
     for (const auto& s : cl.screenshots) {
@@ -108,7 +115,6 @@ int run(const CommandLine& cl) {
         if (!e2d::loadInputScript(cl.inputFile, options.input, error)) return fail(error);
     }
     if (std::string error; !cl.scene.empty() && !isDevSceneSpec(cl.scene, error)) return fail(error);
-    if (cl.autoplay) std::fprintf(stderr, "orvane: --autoplay is not yet available; running without it\n");
 
     // The view of this run; a game that finds none asks for one the same way.
     const auto makeView = [&cl](const std::string& title) -> e2d::PlatformView* {
@@ -149,13 +155,22 @@ int run(const CommandLine& cl) {
         return fail(startError.empty() ? "the game could not start" : startError);
     }
 
+    std::unique_ptr<Autoplay> autoplay;
+    if (cl.autoplay)
+        autoplay = std::make_unique<Autoplay>(cl.seed.value_or(1),
+                                              AutoplayMix{cl.autoplayLow, cl.autoplayHigh, cl.autoplayMiss});
     int status = 0;
     std::string error;
     {
         e2d::MainLoop loop(view, std::move(options));
-        status = loop.run([director](float dt) { director->mainLoop(dt); });
+        status = loop.run([director, view, &autoplay](float dt) {
+            // The player acts on what the last frame showed, before this one runs.
+            if (autoplay) autoplay->step(view, dt);
+            director->mainLoop(dt);
+        });
         error = loop.getError();
     }
+    if (autoplay) e2d::log("%s", autoplay->summary().c_str());
     shutDown(view);
     if (status != 0) return fail(error);
     return 0;

@@ -35,9 +35,9 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Scheduler.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
 #include "support/HeadlessViewEnv.h"
 #include "support/RecordingHost.h"
 #include "support/ScratchDir.h"
@@ -101,7 +101,7 @@ class PlanetFixture : public ::testing::Test {
         RocketManageData::destroyInstance();
         SatelliteManageData::destroyInstance();
         UserPropertyData::destroyInstance();
-        FlyingData::getInstance()->setPeopleOnFlight(0);
+        FlyingData::destroyInstance();
         ScratchDir::resetSingletons();
         TextController::destoryInstance();
     }
@@ -135,6 +135,14 @@ class PlanetFixture : public ::testing::Test {
         e2d::Clock::advance(whole);
         _millis -= double(whole);
         auto* director = e2d::Director::getInstance();
+        // Loads finish before the frame that hands them over, so that the callbacks (and the random
+        // draws after them) fall on the same frames however busy the machine is.
+        if (e2d::TextureCache* cache = e2d::TextureCache::peekInstance()) {
+            while (cache->getPendingAsyncCount() > 0) {
+                if (cache->processAsyncCompletions() == 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
         if (draw || !director->getRunningScene()) {
             director->mainLoop(1.0f / 60.0f);
             return;
@@ -195,7 +203,8 @@ class PlanetFixture : public ::testing::Test {
         size_t from = 0;
         while (from <= key.size()) {
             const size_t dot = key.find('.', from);
-            const std::string part = key.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
+            const std::string part =
+                key.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
             auto it = value->FindMember(part.c_str());
             if (it == value->MemberEnd()) return INT64_MIN;
             value = &it->value;
