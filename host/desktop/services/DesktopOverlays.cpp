@@ -35,13 +35,20 @@ std::string dateOf(int64_t seconds) {
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
     return text;
 }
+// The running scene with the overlay of that name taken off it, or nullptr without one.
+e2d::Scene* sceneFor(const char* overlayName) {
+    e2d::Scene* scene = e2d::Director::getInstance()->getRunningScene();
+    if (scene) {
+        if (e2d::Node* old = scene->getChildByName(overlayName)) old->removeFromParent();
+    }
+    return scene;
+}
 }  // namespace
 
 bool DesktopOverlays::showToast(const std::string& text) {
-    auto* director = e2d::Director::getInstance();
-    e2d::Scene* scene = director->getRunningScene();
+    e2d::Scene* scene = sceneFor(kToastName);
     if (!scene) return false;
-    if (e2d::Node* old = scene->getChildByName(kToastName)) old->removeFromParent();
+    auto* director = e2d::Director::getInstance();
 
     const e2d::Size visible = director->getVisibleSize();
     const e2d::Vec2 origin = director->getVisibleOrigin();
@@ -68,10 +75,9 @@ bool DesktopOverlays::showToast(const std::string& text) {
 }
 
 bool DesktopOverlays::showBoard(const std::string& boardId, const std::vector<Score>& scores) {
-    auto* director = e2d::Director::getInstance();
-    e2d::Scene* scene = director->getRunningScene();
+    e2d::Scene* scene = sceneFor(kBoardName);
     if (!scene) return false;
-    if (e2d::Node* old = scene->getChildByName(kBoardName)) old->removeFromParent();
+    auto* director = e2d::Director::getInstance();
 
     const e2d::Size visible = director->getVisibleSize();
     const e2d::Vec2 origin = director->getVisibleOrigin();
