@@ -341,7 +341,7 @@ void RocketFlyLayer::rebuildRocketAnimation() {
     if (_scaffold) {
         _scaffold->setPositionY(144.0f);
         _container->addChild(_scaffold, kZScaffold);
-        _scaffold->setEventListener([this](e2d::TrackEntry*, const e2d::Event& event) {
+        _scaffold->setEventListener([this](e2d::TrackEntry*, const e2d::SkeletonEvent& event) {
             if (!event.data || event.data->name != "top") return;
             rebuildRocket();
             if (!_rocketHead) return;

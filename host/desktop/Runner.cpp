@@ -5,6 +5,7 @@
 
 #include "Frame/AppDelegate.h"
 #include "Frame/GameCaches.h"
+#include "Platform/ServerSettings.h"
 #include "desktop/Autoplay.h"
 #include "desktop/StartChecks.h"
 #include "desktop/ads/DesktopAdNetwork.h"
@@ -15,6 +16,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/PlatformView.h"
 #include "engine/platform/headless/HeadlessView.h"
@@ -45,6 +47,8 @@ int fail(const std::string& message, int status = 1) {
 }
 
 void shutDown(e2d::PlatformView* view) {
+    // Requests still under way are dropped with their callbacks, which may refer to the game.
+    e2d::HttpClient::destroyInstance();
     e2d::View::setDefaultFactory(nullptr);
     view->makeCurrent();
     DesktopAdNetwork::shutDown();
@@ -82,6 +86,13 @@ int run(const CommandLine& cl) {
         return fail(error);
     files->setResourceRoot(resources);
     files->setWritablePath(dataDir);
+    // Server addresses: the data folder's settings file (written with the defaults when missing),
+    // then the command line.
+    ServerSettings* servers = ServerSettings::getInstance();
+    servers->load(files->getWritablePath(), true);
+    if (cl.serverUrl) servers->overrideGameServerURL(*cl.serverUrl);
+    if (cl.webtimeUrl) servers->overrideWebTimeURL(*cl.webtimeUrl);
+    if (cl.adsServerUrl) servers->overrideAdsServers(*cl.adsServerUrl);
     // The host side of the game's services: system tool, statistics, leaderboard, audio.
     DesktopHost::install(files->getWritablePath(), !cl.headless);
     installDesktopAudio(cl.headless);

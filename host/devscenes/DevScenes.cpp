@@ -101,6 +101,10 @@ void registerBuiltinDevScenes() {
                                "(pages:NAME opens one by itself a second after the start: " +
                                    pageSceneNames() + ")",
                                createPagesScene});
+    registerDevScene("platform",
+                     "the host services: language, network, server addresses, web time; toast, pages,\n"
+                     "leaderboard, statistics, server and web time requests, a worker's hand-off",
+                     createPlatformScene);
 }
 
 }  // namespace orvane
