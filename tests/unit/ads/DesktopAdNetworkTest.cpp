@@ -43,6 +43,8 @@ class DesktopNetwork : public AdsFixture {
     }
     // A shown video of scene S, answered into `result`: 1 rewarded, 0 not, -1 nothing yet.
     DesktopVideoPage* showScene(int& result) {
+        // As the video prompt does: a fresh loading thread, whose first step the test waits for.
+        controller()->cancelAdsSceneLoading("S");
         controller()->loadAdsScene("S", true);
         started(controller()->getQueue(1));
         play(1.5f);
