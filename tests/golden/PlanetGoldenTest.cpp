@@ -45,10 +45,10 @@ void expectLooksAsStored(Image* now, const std::string& name) {
 class LandingGolden : public PlanetFixture {};
 
 // A player with planet 1001 colonised (12 people, coins and refugees waiting, a chest due) and 1002
-// found, standing on `landing`; the game's first screen is then the planet list.
+// found, signed in today, standing on `landing`; the game's first screen is then the planet list.
 void preparePlayer(const std::string& dataDir, int landing) {
     ASSERT_TRUE(gamerun::writeSave(dataDir, "UserProperty",
-                                   R"({"gold": 5000, "diamond": 10, "guide": 8, "last_launch_day": 19675})"));
+                                   R"({"gold": 5000, "diamond": 10, "guide": 8, "last_launch_day": 19675, "signDayLast": 19675})"));
     ASSERT_TRUE(
         gamerun::writeSave(dataDir, "PlanetManage", R"({"landingPlanet": )" + std::to_string(landing) + R"(,
         "planets": [
