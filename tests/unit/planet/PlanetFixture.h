@@ -35,9 +35,9 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Scheduler.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
 #include "support/HeadlessViewEnv.h"
 #include "support/RecordingHost.h"
 #include "support/ScratchDir.h"
@@ -124,8 +124,12 @@ class PlanetFixture : public ::testing::Test {
         manage()->updateLandingPlanet(size_t(p->getInfo()->index));
     }
 
-    // The play scene as the game starts it.
-    void startScene() { e2d::Director::getInstance()->runWithScene(GamePlayScene::createScene()); }
+    // The play scene as the game starts it, without the welcome page the planet list would open over
+    // the planet (the page tests cover it).
+    void startScene() {
+        manage()->closeFirstLaunch();
+        e2d::Director::getInstance()->runWithScene(GamePlayScene::createScene());
+    }
 
     // One frame of 1/60 s, the clock moving with it. Frames are stepped without drawing (software
     // drawing of the whole screen is what a test would spend its time on) unless `draw` is set.
@@ -195,7 +199,8 @@ class PlanetFixture : public ::testing::Test {
         size_t from = 0;
         while (from <= key.size()) {
             const size_t dot = key.find('.', from);
-            const std::string part = key.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
+            const std::string part =
+                key.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
             auto it = value->FindMember(part.c_str());
             if (it == value->MemberEnd()) return INT64_MIN;
             value = &it->value;
