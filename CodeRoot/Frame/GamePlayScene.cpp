@@ -11,6 +11,7 @@
 #include "Effects/EffectShake.h"
 #include "Effects/RenderViewNode.h"
 #include "Effects/RenderViewSprite.h"
+#include "Pages/OptionPage.h"
 #include "Planet/PeopleView.h"
 #include "Planet/PlanetViewLayer.h"
 #include "Platform/AudioMusic.h"
@@ -88,6 +89,8 @@ bool GamePlayScene::init() {
             if (pinnedSheetTextures().insert(texture).second) texture->retain();
 
     PeopleView::FrameCache::preload();
+    // The player's sound and music switches of the last run.
+    OptionPage::applySwitches();
 
     auto* director = e2d::Director::getInstance();
     const e2d::Size visible = director->getVisibleSize();
