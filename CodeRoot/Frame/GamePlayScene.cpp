@@ -13,6 +13,7 @@
 #include "Effects/RenderViewSprite.h"
 #include "Flight/RocketFlyLayer.h"
 #include "Flight/RocketObject.h"
+#include "Pages/OptionPage.h"
 #include "Planet/PeopleView.h"
 #include "Planet/PlanetViewLayer.h"
 #include "Platform/AudioMusic.h"
@@ -91,6 +92,8 @@ bool GamePlayScene::init() {
 
     RocketObject::ParticleCache::preload();
     PeopleView::FrameCache::preload();
+    // The player's sound and music switches of the last run.
+    OptionPage::applySwitches();
 
     auto* director = e2d::Director::getInstance();
     const e2d::Size visible = director->getVisibleSize();

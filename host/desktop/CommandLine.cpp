@@ -1,5 +1,7 @@
 #include "desktop/CommandLine.h"
 
+#include "Platform/ServerSettings.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -37,7 +39,8 @@ const char* usageText() {
     return "usage: orvane [--headless] [--window WxH] [--data-dir DIR] [--resources DIR] [--seed N]\n"
            "              [--now EPOCH] [--fixed-dt | --real-dt] [--frames N | --seconds S]\n"
            "              [--screenshot T:FILE]... [--input FILE] [--scene NAME[:ARG]]\n"
-           "              [--autoplay [--autoplay-mix LO:HI:MISS]] [--no-fill]\n";
+           "              [--autoplay [--autoplay-mix LO:HI:MISS]] [--no-fill]\n"
+           "              [--server-url URL] [--webtime-url URL] [--ads-server-url URL]\n";
 }
 
 const char* helpText() {
@@ -62,6 +65,10 @@ const char* helpText() {
            "                        leaves MISS of the windows to run out (default 0.55:0.99:0.05)\n"
            "  --no-fill             every frame runs and draws, but no pixel is filled: for long\n"
            "                        headless runs (soaks), where pictures do not matter\n"
+           "  --server-url URL      the game-settings server (default: servers.json of the data folder)\n"
+           "  --webtime-url URL     the web-time service (default: servers.json); \"\" switches it off\n"
+           "  --ads-server-url URL  both ad configuration servers (default: servers.json, else the ad "
+           "tables)\n"
            "  --help                this text\n";
 }
 
@@ -189,6 +196,15 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                 error = "--scene needs a name";
                 return false;
             }
+        } else if (name == "--server-url" || name == "--webtime-url" || name == "--ads-server-url") {
+            if (!takeValue(v)) return false;
+            if (!ServerSettings::isAcceptableURL(v)) {
+                error = name + " wants an http:// or https:// address (or \"\" for none), not \"" + v + "\"";
+                return false;
+            }
+            (name == "--server-url"    ? out.serverUrl
+             : name == "--webtime-url" ? out.webtimeUrl
+                                       : out.adsServerUrl) = v;
         } else if (name == "--autoplay") {
             if (!flag()) return false;
             out.autoplay = true;

@@ -16,6 +16,9 @@
 //   --no-fill             frames run and draw, but no pixel is filled (long headless runs)
 //   --autoplay-mix LO:HI:MISS  it taps each window once LO..HI of it has passed and lets MISS of them
 //                         run out (default 0.55:0.99:0.05)
+//   --server-url URL      the game-settings server instead of the one of servers.json
+//   --webtime-url URL     the web-time service instead of the one of servers.json
+//   --ads-server-url URL  both ad configuration servers instead of those of servers.json
 // Options take their value as the next word or after '='.
 
 #include <cstdint>
@@ -47,6 +50,10 @@ struct CommandLine {
     double autoplayLow = 0.55;
     double autoplayHigh = 0.99;
     double autoplayMiss = 0.05;
+    // Server addresses (http:// or https://, or empty for none).
+    std::optional<std::string> serverUrl;
+    std::optional<std::string> webtimeUrl;
+    std::optional<std::string> adsServerUrl;
     bool help = false;
 
     bool useFixedDt() const { return fixedDt.value_or(headless); }

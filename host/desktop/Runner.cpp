@@ -5,8 +5,10 @@
 
 #include "Frame/AppDelegate.h"
 #include "Frame/GameCaches.h"
+#include "Platform/ServerSettings.h"
 #include "desktop/Autoplay.h"
 #include "desktop/StartChecks.h"
+#include "desktop/ads/DesktopAdNetwork.h"
 #include "desktop/audio/DesktopAudio.h"
 #include "desktop/services/DesktopHost.h"
 #include "devscenes/DevScenes.h"
@@ -14,6 +16,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/PlatformView.h"
 #include "engine/platform/headless/HeadlessView.h"
@@ -45,8 +48,11 @@ int fail(const std::string& message, int status = 1) {
 }
 
 void shutDown(e2d::PlatformView* view) {
+    // Requests still under way are dropped with their callbacks, which may refer to the game.
+    e2d::HttpClient::destroyInstance();
     e2d::View::setDefaultFactory(nullptr);
     view->makeCurrent();
+    DesktopAdNetwork::shutDown();
     e2d::Director::destroyInstance();
     // The game's caches hold sprite frames and textures of the engine's: they go first.
     releaseGameCaches();
@@ -81,9 +87,17 @@ int run(const CommandLine& cl) {
         return fail(error);
     files->setResourceRoot(resources);
     files->setWritablePath(dataDir);
+    // Server addresses: the data folder's settings file (written with the defaults when missing),
+    // then the command line.
+    ServerSettings* servers = ServerSettings::getInstance();
+    servers->load(files->getWritablePath(), true);
+    if (cl.serverUrl) servers->overrideGameServerURL(*cl.serverUrl);
+    if (cl.webtimeUrl) servers->overrideWebTimeURL(*cl.webtimeUrl);
+    if (cl.adsServerUrl) servers->overrideAdsServers(*cl.adsServerUrl);
     // The host side of the game's services: system tool, statistics, leaderboard, audio.
     DesktopHost::install(files->getWritablePath(), !cl.headless);
     installDesktopAudio(cl.headless);
+    DesktopAdNetwork::install();
     if (cl.seed) e2d::Random::seed(*cl.seed);
     if (cl.now) e2d::Clock::startWallAt(*cl.now);
 

@@ -18,10 +18,11 @@ class RocketLandViewTest : public PlanetFixture {
     // A rocket of `people` launched from the home planet lands on `id`.
     void land(int32_t id, int64_t people) {
         manage()->refreahLastLaunch();
-        standOn(id);
-        FlyingData::getInstance()->setPeopleOnFlight(people);
         startScene();
         frame();
+        // After the first screen, whose launch site prepares a flight of its own on the launch planet.
+        standOn(id);
+        FlyingData::getInstance()->setPeopleOnFlight(people);
         GamePlayScene::instance->viewLayerRocketLand();
         ASSERT_TRUE(waitForPlanet());
         ASSERT_NE(landView(), nullptr);

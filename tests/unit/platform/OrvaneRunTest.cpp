@@ -12,36 +12,16 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/render/Image.h"
+#include "support/OrvaneProcess.h"
 #include "support/TempFolder.h"
 
 using namespace e2d;
 
 namespace {
 
-std::string orvaneBinary() {
-    std::array<char, 4096> buf{};
-    ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-    std::string self(buf.data(), n > 0 ? size_t(n) : 0);
-    return self.substr(0, self.rfind('/') + 1) + "orvane";
-}
-
-struct Result {
-    int status = -1;
-    std::string output;  // standard error and output together
-};
-
-Result runOrvane(const std::string& args) {
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY '" + orvaneBinary() + "' " + args + " 2>&1";
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char line[1024];
-    while (fgets(line, sizeof line, p))
-        r.output += line;
-    int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
+using orvane::test::orvaneBinary;
+using orvane::test::runOrvane;
+using Result = orvane::test::OrvaneResult;
 
 class OrvaneRun : public ::testing::Test {
   protected:
