@@ -40,15 +40,17 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, st
         _updates.push_back(std::move(entry));
         _updateIndex[target] = _updates.size() - 1;
         _needsCompact = true;
+        _needsSort = true;
         return;
     }
     auto pos = std::upper_bound(_updates.begin(), _updates.end(), entry,
                                 [](const UpdateEntry& a, const UpdateEntry& b) {
                                     return updateBefore(a.priority, a.order, b.priority, b.order);
                                 });
+    const size_t at = static_cast<size_t>(pos - _updates.begin());
     _updates.insert(pos, std::move(entry));
-    _updateIndex.clear();
-    for (size_t i = 0; i < _updates.size(); ++i) {
+    // The entries from the new one on moved up by one place.
+    for (size_t i = at; i < _updates.size(); ++i) {
         if (!_updates[i].dead) _updateIndex[_updates[i].target] = i;
     }
 }
@@ -136,6 +138,9 @@ void Scheduler::unscheduleAll() {
 }
 
 void Scheduler::pauseTarget(const void* target) {
+    // A target with nothing scheduled has nothing to pause: what it schedules later says itself
+    // whether it starts paused. Nodes leaving the scene with nothing scheduled then cost nothing here.
+    if (!findTimers(target) && _updateIndex.find(target) == _updateIndex.end()) return;
     _pausedTargets.insert(target);
 }
 
@@ -241,27 +246,42 @@ void Scheduler::update(float dt) {
 }
 
 void Scheduler::compact() {
+    // Nothing died and nothing arrived during a frame: nothing to do (a node that goes away with
+    // nothing scheduled lands here on every removal).
+    if (!_needsCompact) return;
     _needsCompact = false;
+    // Everything in place, so that a steady game allocates nothing here: dead entries are erased,
+    // the index maps keep their nodes for the targets that stay and lose those of the ones that go.
     _updates.erase(
         std::remove_if(_updates.begin(), _updates.end(), [](const UpdateEntry& u) { return u.dead; }),
         _updates.end());
-    std::stable_sort(_updates.begin(), _updates.end(), [](const UpdateEntry& a, const UpdateEntry& b) {
-        return updateBefore(a.priority, a.order, b.priority, b.order);
-    });
-    _updateIndex.clear();
+    if (_needsSort) {
+        _needsSort = false;
+        std::stable_sort(_updates.begin(), _updates.end(), [](const UpdateEntry& a, const UpdateEntry& b) {
+            return updateBefore(a.priority, a.order, b.priority, b.order);
+        });
+    }
     for (size_t i = 0; i < _updates.size(); ++i)
         _updateIndex[_updates[i].target] = i;
 
-    std::vector<TargetTimers> kept;
-    kept.reserve(_timers.size());
-    for (auto& t : _timers) {
+    size_t kept = 0;
+    for (size_t i = 0; i < _timers.size(); ++i) {
+        TargetTimers& t = _timers[i];
         t.timers.erase(
             std::remove_if(t.timers.begin(), t.timers.end(), [](const Timer& x) { return x.dead; }),
             t.timers.end());
-        if (!t.dead && !t.timers.empty()) kept.push_back(std::move(t));
+        if (t.dead || t.timers.empty()) {
+            // A dead target left the index when it died; one whose timers all ended leaves it now.
+            if (!t.dead) {
+                auto it = _timerIndex.find(t.target);
+                if (it != _timerIndex.end() && it->second == i) _timerIndex.erase(it);
+            }
+            continue;
+        }
+        if (kept != i) _timers[kept] = std::move(t);
+        ++kept;
     }
-    _timers.swap(kept);
-    _timerIndex.clear();
+    _timers.resize(kept);
     for (size_t i = 0; i < _timers.size(); ++i)
         _timerIndex[_timers[i].target] = i;
 }
