@@ -150,3 +150,42 @@ class NoiseTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class PlanetLooksTest(GeneratorCase):
+    """The 64 planets: many designs, neighbours never alike, every detail inside the rim."""
+
+    def test_many_designs_and_neighbours_never_alike(self):
+        from generators import planets
+        kinds = [planets.look(k)["kind"] for k in planets.KEYS]
+        self.assertEqual(len(kinds), 64)
+        self.assertGreaterEqual(len(set(kinds)), 16)
+        for i in range(len(kinds) - 1):
+            self.assertNotEqual(planets.family(kinds[i]), planets.family(kinds[i + 1]),
+                                f"planets {i} and {i + 1}: {kinds[i]} next to {kinds[i + 1]}")
+        # Every design draws something of its own: two planets of one colour set differ by kind.
+        lk = dict(planets.look(planets.KEYS[1]))
+        drawn = set()
+        for kind in set(kinds):
+            lk["kind"] = kind
+            surface = planets.surface(lk)
+            self.assertGreater(len(surface), 200, kind)
+            drawn.add(surface)
+        self.assertEqual(len(drawn), len(set(kinds)))
+
+    def test_every_detail_stays_inside_the_rim(self):
+        from generators import planets
+        zoom = 0.25
+        for key in planets.KEYS:
+            svg = os.path.join(self.dir, key + ".svg")
+            with open(svg, "w") as f:
+                f.write(planets.body_svg(planets.look(key)))
+            png = os.path.join(self.dir, key + ".png")
+            images.rasterise_svg(svg, png, zoom)
+            a = images.load_png(png)[..., 3]
+            size = a.shape[0]
+            yy, xx = np.mgrid[0:size, 0:size] + 0.5
+            c = planets.C * zoom
+            # The ink rim is 7 wide at R; nothing lies beyond its outer edge (and antialiasing).
+            outside = np.hypot(xx - c, yy - c) > (planets.R + 4) * zoom + 1.0
+            self.assertEqual(int(a[outside].max()), 0, key)
