@@ -49,7 +49,16 @@ void GameUtils::init() {
     _touchEnabled = true;
     _keyboardEnabled = true;
     _timeZone = 0;
+    _webBeginTime = 0;
+    _webReference = 0;
+    _refreshingWebTime = false;
     getTimeZone(true);
+    // Without an answer from the service, the time kept from an earlier start may still hold.
+    refreshWebTime(
+        [this](uint64_t time) {
+            if (time == 0) refreshWebTimeFromSaveData();
+        },
+        3);
 }
 
 // --- Main thread -------------------------------------------------------------------------------------

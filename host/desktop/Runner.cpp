@@ -1,10 +1,14 @@
 #include "desktop/Runner.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "Frame/AppDelegate.h"
 #include "Frame/GameCaches.h"
+#include "Platform/ServerSettings.h"
+#include "desktop/Autoplay.h"
 #include "desktop/StartChecks.h"
+#include "desktop/ads/DesktopAdNetwork.h"
 #include "desktop/audio/DesktopAudio.h"
 #include "desktop/services/DesktopHost.h"
 #include "devscenes/DevScenes.h"
@@ -12,6 +16,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/PlatformView.h"
 #include "engine/platform/headless/HeadlessView.h"
@@ -42,8 +47,11 @@ int fail(const std::string& message, int status = 1) {
 }
 
 void shutDown(e2d::PlatformView* view) {
+    // Requests still under way are dropped with their callbacks, which may refer to the game.
+    e2d::HttpClient::destroyInstance();
     e2d::View::setDefaultFactory(nullptr);
     view->makeCurrent();
+    DesktopAdNetwork::shutDown();
     e2d::Director::destroyInstance();
     // The game's caches hold sprite frames and textures of the engine's: they go first.
     releaseGameCaches();
@@ -78,9 +86,17 @@ int run(const CommandLine& cl) {
         return fail(error);
     files->setResourceRoot(resources);
     files->setWritablePath(dataDir);
+    // Server addresses: the data folder's settings file (written with the defaults when missing),
+    // then the command line.
+    ServerSettings* servers = ServerSettings::getInstance();
+    servers->load(files->getWritablePath(), true);
+    if (cl.serverUrl) servers->overrideGameServerURL(*cl.serverUrl);
+    if (cl.webtimeUrl) servers->overrideWebTimeURL(*cl.webtimeUrl);
+    if (cl.adsServerUrl) servers->overrideAdsServers(*cl.adsServerUrl);
     // The host side of the game's services: system tool, statistics, leaderboard, audio.
     DesktopHost::install(files->getWritablePath(), !cl.headless);
     installDesktopAudio(cl.headless);
+    DesktopAdNetwork::install();
     if (cl.seed) e2d::Random::seed(*cl.seed);
     if (cl.now) e2d::Clock::startWallAt(*cl.now);
 
@@ -99,7 +115,6 @@ int run(const CommandLine& cl) {
         if (!e2d::loadInputScript(cl.inputFile, options.input, error)) return fail(error);
     }
     if (std::string error; !cl.scene.empty() && !isDevSceneSpec(cl.scene, error)) return fail(error);
-    if (cl.autoplay) std::fprintf(stderr, "orvane: --autoplay is not yet available; running without it\n");
 
     // The view of this run; a game that finds none asks for one the same way.
     const auto makeView = [&cl](const std::string& title) -> e2d::PlatformView* {
@@ -140,13 +155,22 @@ int run(const CommandLine& cl) {
         return fail(startError.empty() ? "the game could not start" : startError);
     }
 
+    std::unique_ptr<Autoplay> autoplay;
+    if (cl.autoplay)
+        autoplay = std::make_unique<Autoplay>(cl.seed.value_or(1),
+                                              AutoplayMix{cl.autoplayLow, cl.autoplayHigh, cl.autoplayMiss});
     int status = 0;
     std::string error;
     {
         e2d::MainLoop loop(view, std::move(options));
-        status = loop.run([director](float dt) { director->mainLoop(dt); });
+        status = loop.run([director, view, &autoplay](float dt) {
+            // The player acts on what the last frame showed, before this one runs.
+            if (autoplay) autoplay->step(view, dt);
+            director->mainLoop(dt);
+        });
         error = loop.getError();
     }
+    if (autoplay) e2d::log("%s", autoplay->summary().c_str());
     shutDown(view);
     if (status != 0) return fail(error);
     return 0;
