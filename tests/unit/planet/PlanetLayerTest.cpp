@@ -358,14 +358,19 @@ TEST_F(PlanetLayerTest, OfflineHarvestSendsCoinsAndRefugeesAwayAndShipsPass) {
     for (Node* child : layer()->getInner()->getChildren())
         ships += std::abs(child->getLocalZOrder()) == 500;
     EXPECT_GT(ships, 0);
+    // The coins and refugees shown before the harvest leave; production after it may bring new ones.
+    std::vector<RefPtr<Node>> before;
+    for (PlanetCoinView* coin : layer()->getCoins())
+        before.emplace_back(coin);
+    for (PlanetRefugeeView* refugee : layer()->getRefugees())
+        before.emplace_back(refugee);
+    ASSERT_FALSE(before.empty());
     manage()->getLaunchReward(1);
     EXPECT_TRUE(layer()->getCoins().empty());
     EXPECT_TRUE(layer()->getRefugees().empty());
     seconds(1.7f);
-    for (Node* child : layer()->getInner()->getChildren()) {
-        EXPECT_EQ(dynamic_cast<PlanetCoinView*>(child), nullptr);
-        EXPECT_EQ(dynamic_cast<PlanetRefugeeView*>(child), nullptr);
-    }
+    for (const RefPtr<Node>& view : before)
+        EXPECT_EQ(view->getParent(), nullptr);
 }
 
 TEST_F(PlanetLayerTest, SkinLoadsThatOutliveTheLayerOrAreOvertakenBuildNothing) {
