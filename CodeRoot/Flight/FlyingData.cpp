@@ -5,10 +5,9 @@
 #include "Animate/FrameAnimation.h"
 #include "Animate/FrameResource.h"
 #include "Data/PlanetInfo.h"
-#include "Flight/FlightFlash.h"
+#include "Flight/FlightEffects.h"
 #include "Flight/RocketFlyCache.h"
 #include "Physics/PhysicsFrameAnimation.h"
-#include "Platform/AudioEffect.h"
 #include "Platform/SdkLeaderBoard.h"
 #include "State/PlanetManageData.h"
 #include "State/UserPropertyData.h"
@@ -179,7 +178,7 @@ void FlyingData::updateLocation(int64_t height) {
         _recordBroken = true;
         _bestRecord = height;
         _recordCallback(height);
-        if (AudioEffect* sound = AudioEffect::getEffectByName("bestRecord")) sound->playEffect();
+        flight_fx::playSound("bestRecord");
         if (!_bestViews.empty()) celebrateRecord();
     }
     const int64_t distance = height + _planetBaseDistance;
@@ -203,7 +202,7 @@ void FlyingData::celebrateRecord() {
             burst->playAnimationOnce(0.0f);
         }
     }
-    flight_flash::flash(cache.layer, kRecordFlash, kZFlash, 0.32f, true);
+    flight_fx::flash(cache.layer, kRecordFlash, kZFlash, 0.32f, true);
 }
 
 void FlyingData::clearBestView() {

@@ -135,6 +135,7 @@ void TextureCache::loaderMain() {
         request->image = image;
         request->done = true;
         _loaded.push_back(request);
+        _decoded.notify_all();
     }
 }
 
@@ -144,7 +145,10 @@ int TextureCache::processAsyncCompletions() {
     if (_pending.empty()) return 0;
     std::deque<std::shared_ptr<Request>> finished;
     {
-        std::lock_guard<std::mutex> lock(_mutex);
+        std::unique_lock<std::mutex> lock(_mutex);
+        // Every pending request is queued, being decoded or in _loaded; all are in _loaded once the
+        // loader has caught up.
+        if (_completeNextFrame) _decoded.wait(lock, [this] { return _loaded.size() >= _pending.size(); });
         finished.swap(_loaded);
     }
     int count = 0;

@@ -46,6 +46,9 @@ class TextureCache {
     void unbindAllImageAsync();
     // Uploads what the loader finished and runs the callbacks; returns how many loads it completed.
     int processAsyncCompletions();
+    // With a fixed time step the picture must not depend on how fast the machine decodes: then every
+    // load asked for completes on the next frame, the frame waiting for the loader if need be.
+    void setCompleteLoadsNextFrame(bool wait) { _completeNextFrame = wait; }
     // Loads queued or decoded but not yet completed on the main thread.
     size_t getPendingAsyncCount() const;
 
@@ -78,12 +81,14 @@ class TextureCache {
     // Shared with the loader thread under _mutex.
     mutable std::mutex _mutex;
     std::condition_variable _wake;
+    std::condition_variable _decoded;  // the loader finished a request
     std::deque<std::shared_ptr<Request>> _toLoad;
     std::deque<std::shared_ptr<Request>> _loaded;
     bool _stop = false;
     std::thread _loader;
     // Main thread only: every request not yet completed, by key.
     std::unordered_map<std::string, std::shared_ptr<Request>> _pending;
+    bool _completeNextFrame = false;
 };
 
 }  // namespace e2d

@@ -103,13 +103,8 @@ SkeletonAtlas::TextureLoader SkeletonAnimation::textureCacheLoader() {
 }
 
 SkeletonAnimation* SkeletonAnimation::createWithData(SkeletonData* data, AnimationStateData* stateData) {
-    auto* node = new SkeletonAnimation();
-    if (!node->initWithData(data, stateData)) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return createAutoreleasedWith<SkeletonAnimation>(
+        [&](SkeletonAnimation* node) { return node->initWithData(data, stateData); });
 }
 
 SkeletonAnimation* SkeletonAnimation::createWithFiles(const std::string& skeletonJson,

@@ -1,9 +1,14 @@
 #include "desktop/Runner.h"
 
 #include <cstdio>
+#include <memory>
 
+#include "Frame/AppDelegate.h"
 #include "Frame/GameCaches.h"
+#include "Platform/ServerSettings.h"
+#include "desktop/Autoplay.h"
 #include "desktop/StartChecks.h"
+#include "desktop/ads/DesktopAdNetwork.h"
 #include "desktop/audio/DesktopAudio.h"
 #include "desktop/services/DesktopHost.h"
 #include "devscenes/DevScenes.h"
@@ -11,6 +16,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/PlatformView.h"
 #include "engine/platform/headless/HeadlessView.h"
@@ -30,8 +36,8 @@
 namespace orvane {
 
 namespace {
-std::function<bool()>& gameStarter() {
-    static std::function<bool()> starter;
+std::function<bool(std::string&)>& gameStarter() {
+    static std::function<bool(std::string&)> starter;
     return starter;
 }
 
@@ -40,16 +46,12 @@ int fail(const std::string& message, int status = 1) {
     return status;
 }
 
-// The game's rule for the design area: wider than 9:16 shows all of it, otherwise the width is kept.
-void setDesignResolution(e2d::View* view) {
-    const e2d::Size frame = view->getFrameSize();
-    const bool wide = frame.width / frame.height > 720.0f / 1280.0f;
-    view->setDesignResolutionSize(
-        720, 1280, wide ? e2d::ResolutionPolicy::SHOW_ALL : e2d::ResolutionPolicy::FIXED_WIDTH);
-}
-
 void shutDown(e2d::PlatformView* view) {
+    // Requests still under way are dropped with their callbacks, which may refer to the game.
+    e2d::HttpClient::destroyInstance();
+    e2d::View::setDefaultFactory(nullptr);
     view->makeCurrent();
+    DesktopAdNetwork::shutDown();
     e2d::Director::destroyInstance();
     // The game's caches hold sprite frames and textures of the engine's: they go first.
     releaseGameCaches();
@@ -63,8 +65,16 @@ void shutDown(e2d::PlatformView* view) {
 }
 }  // namespace
 
-void setGameStarter(std::function<bool()> starter) {
+void setGameStarter(std::function<bool(std::string&)> starter) {
     gameStarter() = std::move(starter);
+}
+
+void setGameApplication(AppDelegate* app) {
+    setGameStarter([app](std::string& error) {
+        if (app->applicationDidFinishLaunching()) return true;
+        error = app->getLaunchError();
+        return false;
+    });
 }
 
 int run(const CommandLine& cl) {
@@ -76,14 +86,24 @@ int run(const CommandLine& cl) {
         return fail(error);
     files->setResourceRoot(resources);
     files->setWritablePath(dataDir);
+    // Server addresses: the data folder's settings file (written with the defaults when missing),
+    // then the command line.
+    ServerSettings* servers = ServerSettings::getInstance();
+    servers->load(files->getWritablePath(), true);
+    if (cl.serverUrl) servers->overrideGameServerURL(*cl.serverUrl);
+    if (cl.webtimeUrl) servers->overrideWebTimeURL(*cl.webtimeUrl);
+    if (cl.adsServerUrl) servers->overrideAdsServers(*cl.adsServerUrl);
     // The host side of the game's services: system tool, statistics, leaderboard, audio.
     DesktopHost::install(files->getWritablePath(), !cl.headless);
     installDesktopAudio(cl.headless);
+    DesktopAdNetwork::install();
     if (cl.seed) e2d::Random::seed(*cl.seed);
     if (cl.now) e2d::Clock::startWallAt(*cl.now);
 
     e2d::MainLoopOptions options;
     options.fixedDt = cl.useFixedDt();
+    // A fixed-step run gives the same pictures on a busy machine as on an idle one.
+    e2d::TextureCache::getInstance()->setCompleteLoadsNextFrame(options.fixedDt);
     options.maxFrames = cl.frames;
     options.maxSeconds = cl.seconds;
     for (const auto& s : cl.screenshots) {
@@ -95,22 +115,23 @@ int run(const CommandLine& cl) {
         if (!e2d::loadInputScript(cl.inputFile, options.input, error)) return fail(error);
     }
     if (std::string error; !cl.scene.empty() && !isDevSceneSpec(cl.scene, error)) return fail(error);
-    if (cl.autoplay) std::fprintf(stderr, "orvane: --autoplay is not yet available; running without it\n");
 
-    e2d::PlatformView* view = nullptr;
-    if (cl.headless) {
-        view = e2d::HeadlessView::create(cl.width, cl.height);
-        if (!view)
-            return fail("no headless GL context: " + e2d::PlatformView::getCreateError() +
-                        " (Mesa's EGL with the surfaceless platform is needed)");
-    } else {
-        view = e2d::SdlView::create("Orvane", cl.width, cl.height);
-        if (!view)
-            return fail("cannot open a window: " + e2d::PlatformView::getCreateError() +
-                        "; without a display run: orvane --headless --seconds 6 --screenshot 5:shot.png");
-    }
+    // The view of this run; a game that finds none asks for one the same way.
+    const auto makeView = [&cl](const std::string& title) -> e2d::PlatformView* {
+        if (cl.headless) return e2d::HeadlessView::create(cl.width, cl.height);
+        return e2d::SdlView::create(title, cl.width, cl.height);
+    };
+    e2d::View::setDefaultFactory(makeView);
+    e2d::PlatformView* view = makeView("Orvane");
+    if (!view && cl.headless)
+        return fail("no headless GL context: " + e2d::PlatformView::getCreateError() +
+                    " (Mesa's EGL with the surfaceless platform is needed)");
+    if (!view)
+        return fail("cannot open a window: " + e2d::PlatformView::getCreateError() +
+                    "; without a display run: orvane --headless --seconds 6 --screenshot 5:shot.png");
     view->retain();
-    setDesignResolution(view);
+    // The development scenes follow the game's rule for the design area.
+    AppDelegate::setUpDisplay(view);
 
     auto* director = e2d::Director::getInstance();
     director->setOpenGLView(view);
@@ -124,23 +145,32 @@ int run(const CommandLine& cl) {
             started = true;
         }
     } else if (gameStarter()) {
-        started = gameStarter()();
+        started = gameStarter()(startError);
     } else if (e2d::Scene* scene = createEngineDemoScene()) {
         director->runWithScene(scene);
         started = true;
     }
     if (!started) {
         shutDown(view);
-        return fail(cl.scene.empty() ? "the game could not start" : startError);
+        return fail(startError.empty() ? "the game could not start" : startError);
     }
 
+    std::unique_ptr<Autoplay> autoplay;
+    if (cl.autoplay)
+        autoplay = std::make_unique<Autoplay>(cl.seed.value_or(1),
+                                              AutoplayMix{cl.autoplayLow, cl.autoplayHigh, cl.autoplayMiss});
     int status = 0;
     std::string error;
     {
         e2d::MainLoop loop(view, std::move(options));
-        status = loop.run([director](float dt) { director->mainLoop(dt); });
+        status = loop.run([director, view, &autoplay](float dt) {
+            // The player acts on what the last frame showed, before this one runs.
+            if (autoplay) autoplay->step(view, dt);
+            director->mainLoop(dt);
+        });
         error = loop.getError();
     }
+    if (autoplay) e2d::log("%s", autoplay->summary().c_str());
     shutDown(view);
     if (status != 0) return fail(error);
     return 0;

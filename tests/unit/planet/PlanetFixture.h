@@ -124,8 +124,12 @@ class PlanetFixture : public ::testing::Test {
         manage()->updateLandingPlanet(size_t(p->getInfo()->index));
     }
 
-    // The play scene as the game starts it.
-    void startScene() { e2d::Director::getInstance()->runWithScene(GamePlayScene::createScene()); }
+    // The play scene as the game starts it, without the welcome page the planet list would open over
+    // the planet (the page tests cover it).
+    void startScene() {
+        manage()->closeFirstLaunch();
+        e2d::Director::getInstance()->runWithScene(GamePlayScene::createScene());
+    }
 
     // One frame of 1/60 s, the clock moving with it. Frames are stepped without drawing (software
     // drawing of the whole screen is what a test would spend its time on) unless `draw` is set.

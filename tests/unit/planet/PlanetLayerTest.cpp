@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Animate/SpineAnimation.h"
+#include "Pages/PageBase.h"
 #include "Planet/PlanetCheastView.h"
 #include "Planet/PlanetCoinView.h"
 #include "Planet/PlanetPeopleView.h"
@@ -28,8 +29,8 @@ class PlanetLayerTest : public PlanetFixture {
         standOn(1001);
         startScene();
         ASSERT_TRUE(waitForPlanet());
-        // The zoom in from space, then the scroller mode.
-        seconds(1.8f);
+        // The zoom in from space, then the scroller mode and the planet list panel's slide.
+        seconds(1.8f + 0.5f);
         ASSERT_TRUE(layer()->getScrollListener()->isEnabled());
     }
     int shown(const std::vector<PlanetCoinView*>& coins) const { return int(coins.size()); }
@@ -151,7 +152,10 @@ TEST_F(PlanetLayerTest, TapOnThePlanetLightsItCollectsTheGoldAndSaves) {
 TEST_F(PlanetLayerTest, TappingARefugeeRescuesItAndSaves) {
     openColony(12, 0, 3);
     seconds(3.5f);  // the refugees have shrunk in
+    // The rightmost one: the planet list's ruler takes the touches along the left edge.
     PlanetRefugeeView* refugee = layer()->getRefugees().front();
+    for (PlanetRefugeeView* r : layer()->getRefugees())
+        if (onScreen(r->getFigure()).x > onScreen(refugee->getFigure()).x) refugee = r;
     PeopleView* figure = refugee->getFigure();
     EXPECT_FALSE(refugee->isTouchOnFigure(figure->convertToWorldSpace(Vec2(41.0f, 10.0f))));
     // The box's edges belong to it (within the rounding of two transforms).
@@ -198,6 +202,10 @@ TEST_F(PlanetLayerTest, ChestBehindThePlanetLeavesPlanetTouchesToThePlanet) {
     EXPECT_FALSE(linked("ChestPage"));
     seconds(0.45f);
     EXPECT_TRUE(linked("ChestPage"));
+    // The chest page is shut again, so that the planet below takes touches.
+    for (e2d::Node* child :
+         std::vector<e2d::Node*>(e2d::Director::getInstance()->getRunningScene()->getChildren()))
+        if (dynamic_cast<PageBase*>(child)) child->removeFromParent();
 
     // No chest due: the touch goes through to the planet.
     user()->updateChestTime();
@@ -230,7 +238,8 @@ TEST_F(PlanetLayerTest, DragPastTheThresholdTravelsAShortOneSpringsBack) {
     seconds(0.6f);
     EXPECT_EQ(manage()->getCurrentPlanet()->id, 1002);
     EXPECT_TRUE(linked("RocketScrollerView::scrollerToIndex"));
-    EXPECT_EQ(user()->getGuide(), 5);
+    // 4 -> 5 for the change of planet; the planet list's panel then points at launching (6).
+    EXPECT_EQ(user()->getGuide(), 6);
     ASSERT_TRUE(waitForPlanet());
     EXPECT_TRUE(linked("RocketScrollerView::refreshPlanet"));
     EXPECT_GE(layer()->getWalkers().size(), 20u);
@@ -240,7 +249,7 @@ TEST_F(PlanetLayerTest, DragPastTheThresholdTravelsAShortOneSpringsBack) {
     EXPECT_FLOAT_EQ(layer()->getScrollerProgress(), 0.0f);
     EXPECT_TRUE(layer()->getScrollListener()->isEnabled());
     UserPropertyData::destroyInstance();
-    EXPECT_EQ(user()->getGuide(), 5);  // saved
+    EXPECT_EQ(user()->getGuide(), 6);  // saved
 
     // 1003 has not been found: dragging on past the last found planet springs back.
     drag(-0.3f * PlanetViewLayer::kScrollPixels);
