@@ -13,6 +13,7 @@
 //   --input FILE          scripted input
 //   --scene NAME          a development scene instead of the game
 //   --autoplay            the built-in player: plays the game loop through the touch path
+//   --no-fill             frames run and draw, but no pixel is filled (long headless runs)
 //   --autoplay-mix LO:HI:MISS  it taps each window once LO..HI of it has passed and lets MISS of them
 //                         run out (default 0.55:0.99:0.05)
 //   --server-url URL      the game-settings server instead of the one of servers.json
@@ -44,6 +45,7 @@ struct CommandLine {
     std::string inputFile;
     std::string scene;
     bool autoplay = false;
+    bool noFill = false;
     // The built-in player's rank mix: tap between low and high of a window, leave `miss` of them.
     double autoplayLow = 0.55;
     double autoplayHigh = 0.99;

@@ -21,6 +21,7 @@
 #include "engine/platform/PlatformView.h"
 #include "engine/platform/headless/HeadlessView.h"
 #include "engine/platform/sdl/SdlView.h"
+#include "engine/render/GL.h"
 #include "engine/render/GLProgramCache.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
@@ -155,6 +156,11 @@ int run(const CommandLine& cl) {
         return fail(startError.empty() ? "the game could not start" : startError);
     }
 
+    if (cl.noFill) {
+        // The engine never scissors: one pixel of scissor keeps every draw but fills nothing.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+    }
     std::unique_ptr<Autoplay> autoplay;
     if (cl.autoplay)
         autoplay = std::make_unique<Autoplay>(cl.seed.value_or(1),
