@@ -2,6 +2,8 @@
 // order of the rotating queue types, invisible units, and every way a show can end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "AdsFixture.h"
 #include "Storage/DataCoder.h"
 #include "engine/scene/Scene.h"
@@ -59,6 +61,14 @@ TEST_F(AdsUnits, ANoFillAnswerSuspendsLoadsForItsWaitAndSaysSoOnEachTry) {
     EXPECT_EQ(logged("Unit2 -> Load Fail").size(), 1u);
     EXPECT_TRUE(waiting->isInNoFill());
     EXPECT_FALSE(plain->isInNoFill());
+    // The status lines say why the unit does not load.
+    const std::vector<std::string> state = controller()->describeState();
+    EXPECT_NE(std::find_if(state.begin(), state.end(),
+                           [](const std::string& line) {
+                               return line.find("Unit1") != std::string::npos &&
+                                      line.find("no fill, 60 s wait left") != std::string::npos;
+                           }),
+              state.end());
     host->forget();
     for (int i = 0; i < 3; ++i) {
         waiting->load();
