@@ -92,7 +92,7 @@ void registerBuiltinDevScenes() {
                      {"every animation, skeleton, emitter, body, label style, button and sound\n"
                       "(gallery:N opens page N, gallery:WORD the first page with WORD in its title)",
                       createGalleryScene});
-    registerDevScene("pages", {"the game with a list of every popup page to open over it\n"
+    registerDevScene("pages", {"a list of every popup page to open, with the saved state of the data folder\n"
                                "(pages:NAME opens one by itself a second after the start: " +
                                    pageSceneNames() + ")",
                                createPagesScene});
