@@ -2,6 +2,8 @@
 JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),ON,OFF)
 BUILD := build
+# Extra arguments of the game for make play, e.g. make play ARGS="--seed 7 --scene gallery".
+ARGS ?=
 
 .PHONY: setup configure build play test bench fuzz sanitize format tidy clean
 
@@ -15,7 +17,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 play: build
-	@scripts/play.sh
+	@scripts/play.sh $(ARGS)
 
 test: build
 	@ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
