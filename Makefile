@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),ON,OFF)
 BUILD := build
 
-.PHONY: setup configure build play test bench fuzz sanitize format tidy clean
+.PHONY: setup configure build play test bench fuzz sanitize format tidy clean web web-serve
 
 setup:
 	@scripts/setup.sh
@@ -18,8 +18,18 @@ play: build
 	@scripts/play.sh
 
 test: build
+	@cmake --build $(BUILD) --target resources >/dev/null
+	@scripts/web/build.sh --optional $(BUILD) $(JOBS)
 	@ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
 	@scripts/fuzz-smoke.sh
+
+# The browser version in $(BUILD)/web, and a local server for it.
+web: configure
+	@cmake --build $(BUILD) --target resources
+	@scripts/web/build.sh $(BUILD) $(JOBS)
+
+web-serve: web
+	@scripts/web/serve.py $(BUILD)/web
 
 bench: build
 	@scripts/bench.sh

@@ -7,6 +7,7 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/base/WorkQueue.h"
 #include "engine/platform/PlatformView.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Director.h"
@@ -18,6 +19,8 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;
 // A real step longer than this (a breakpoint, a stalled window) is treated as this long.
 constexpr double kMaxRealStep = 0.25;
+// Idle-time work stops this long before the frame's time is up.
+constexpr double kIdleMargin = 0.002;
 
 int64_t nowMicros() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -142,7 +145,9 @@ bool MainLoop::step(const FrameFunction& frame) {
     // No picture was presented (the game is in the background): a headless frame buffer still holds
     // the last one, which is what the screen would show.
     if (std::string(_view->getBackendName()) == "headless") takeDueScreenshots();
-    if (!_options.fixedDt) {
+    // Work without a thread of its own (the browser's) gets what is left of the frame's time.
+    runIdleWork(std::max(0.0, _options.frameInterval - double(nowMicros() - start) / 1e6 - kIdleMargin));
+    if (!_options.fixedDt && _options.paceFrames) {
         // Pace to the frame interval when presenting does not (no vsync, or headless).
         double spent = double(nowMicros() - start) / 1e6;
         if (spent < _options.frameInterval)

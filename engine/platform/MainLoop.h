@@ -2,7 +2,8 @@
 // The frame loop shared by the window and headless backends.
 //
 // Each frame: window events, the scripted input that is due, then the frame itself (the Director's
-// mainLoop, which draws and presents). The time step is real in a window and fixed (1/60 s) headless
+// mainLoop, which draws and presents), then background work that has no thread of its own (the
+// browser's: runIdleWork) in what is left of the frame interval. The time step is real in a window and fixed (1/60 s) headless
 // unless told otherwise; with a fixed step the engine clock is switched to manual and advanced by the
 // game time, so every "now" in a run is repeatable. A run stops after N frames or S seconds of game
 // time, when the window closes or when the frame asks to end. Screenshots are PNGs of the whole frame
@@ -31,6 +32,9 @@ struct MainLoopOptions {
     double dt = 1.0 / 60.0;
     // Frame pacing in real-time mode (the Director's animation interval).
     double frameInterval = 1.0 / 60.0;
+    // Real-time mode sleeps out the rest of the frame interval; off where the host paces frames (the
+    // browser's animation frames).
+    bool paceFrames = true;
     int64_t maxFrames = -1;    // -1: no limit
     double maxSeconds = -1.0;  // -1: no limit
     std::vector<Screenshot> screenshots;

@@ -2,24 +2,15 @@
 
 #include <cstdio>
 
+#include "common/GameRun.h"
 #include "desktop/audio/DesktopAudio.h"
 #include "desktop/services/DesktopHost.h"
-#include "devscenes/DevScenes.h"
-#include "engine/base/Clock.h"
 #include "engine/base/FileUtils.h"
-#include "engine/base/Log.h"
-#include "engine/base/Random.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/PlatformView.h"
 #include "engine/platform/headless/HeadlessView.h"
 #include "engine/platform/sdl/SdlView.h"
-#include "engine/render/GLProgramCache.h"
-#include "engine/render/SpriteFrameCache.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
-#include "engine/text/FontAtlas.h"
-#include "engine/text/FontFace.h"
 
 #ifndef ORVANE_DEFAULT_RESOURCES
 #define ORVANE_DEFAULT_RESOURCES "resources"
@@ -28,43 +19,13 @@
 namespace orvane {
 
 namespace {
-std::function<bool()>& gameStarter() {
-    static std::function<bool()> starter;
-    return starter;
-}
-
 int fail(const std::string& message, int status = 1) {
     std::fprintf(stderr, "orvane: %s\n", message.c_str());
     return status;
 }
-
-// The game's rule for the design area: wider than 9:16 shows all of it, otherwise the width is kept.
-void setDesignResolution(e2d::View* view) {
-    const e2d::Size frame = view->getFrameSize();
-    const bool wide = frame.width / frame.height > 720.0f / 1280.0f;
-    view->setDesignResolutionSize(
-        720, 1280, wide ? e2d::ResolutionPolicy::SHOW_ALL : e2d::ResolutionPolicy::FIXED_WIDTH);
-}
-
-void shutDown(e2d::PlatformView* view) {
-    view->makeCurrent();
-    e2d::Director::destroyInstance();
-    // Glyph pages are GL textures: gone before the context.
-    e2d::FontAtlasCache::destroyInstance();
-    e2d::FontFaceCache::destroyInstance();
-    e2d::SpriteFrameCache::destroyInstance();
-    e2d::TextureCache::destroyInstance();
-    e2d::GLProgramCache::destroyInstance();
-    view->release();
-}
 }  // namespace
 
-void setGameStarter(std::function<bool()> starter) {
-    gameStarter() = std::move(starter);
-}
-
 int run(const CommandLine& cl) {
-    registerBuiltinDevScenes();
     auto* files = e2d::FileUtils::getInstance();
     std::string resources = cl.resources.empty() ? std::string(ORVANE_DEFAULT_RESOURCES) : cl.resources;
     if (!files->isDirectoryExist(resources))
@@ -76,29 +37,10 @@ int run(const CommandLine& cl) {
     // The host side of the game's services: system tool, statistics, leaderboard, audio.
     DesktopHost::install(files->getWritablePath(), !cl.headless);
     installDesktopAudio(cl.headless);
-    if (cl.seed) e2d::Random::seed(*cl.seed);
-    if (cl.now) e2d::Clock::startWallAt(*cl.now);
 
     e2d::MainLoopOptions options;
-    options.fixedDt = cl.useFixedDt();
-    options.maxFrames = cl.frames;
-    options.maxSeconds = cl.seconds;
-    for (const auto& s : cl.screenshots) {
-        std::string folder = e2d::pathDirectory(s.path);
-        if (!folder.empty() && !files->createDirectory(folder))
-            return fail("cannot create the folder of the screenshot " + s.path);
-        options.screenshots.push_back(s);
-    }
-    if (!cl.inputFile.empty()) {
-        std::string error;
-        if (!e2d::loadInputScript(cl.inputFile, options.input, error)) return fail(error);
-    }
-    if (!cl.scene.empty() && !findDevScene(cl.scene)) {
-        std::string names;
-        for (const auto& n : devSceneNames())
-            names += (names.empty() ? "" : ", ") + n;
-        return fail("no scene named \"" + cl.scene + "\" (there are: " + names + ")");
-    }
+    std::string error;
+    if (!prepareRun(cl, options, error)) return fail(error);
     if (cl.autoplay) std::fprintf(stderr, "orvane: --autoplay is not yet available; running without it\n");
 
     e2d::PlatformView* view = nullptr;
@@ -114,33 +56,14 @@ int run(const CommandLine& cl) {
                         "; without a display run: orvane --headless --seconds 6 --screenshot 5:shot.png");
     }
     view->retain();
-    setDesignResolution(view);
-
+    if (!startFirstScene(cl, view, error)) {
+        shutDown(view);
+        return fail(error);
+    }
     auto* director = e2d::Director::getInstance();
-    director->setOpenGLView(view);
     options.frameInterval = director->getAnimationInterval();
 
-    bool started = false;
-    if (!cl.scene.empty()) {
-        e2d::Scene* scene = (*findDevScene(cl.scene))();
-        if (scene) {
-            director->runWithScene(scene);
-            started = true;
-        }
-    } else if (gameStarter()) {
-        started = gameStarter()();
-    } else if (e2d::Scene* scene = createEngineDemoScene()) {
-        director->runWithScene(scene);
-        started = true;
-    }
-    if (!started) {
-        shutDown(view);
-        return fail(cl.scene.empty() ? "the game could not start"
-                                     : "the scene \"" + cl.scene + "\" could not be built");
-    }
-
     int status = 0;
-    std::string error;
     {
         e2d::MainLoop loop(view, std::move(options));
         status = loop.run([director](float dt) { director->mainLoop(dt); });

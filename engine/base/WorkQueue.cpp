@@ -1,0 +1,77 @@
+// Threads behind WorkQueue and runDetached (every build but the browser's, which has
+// platform/web/WebWorkQueue.cpp instead).
+#include "engine/base/WorkQueue.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace e2d {
+
+struct WorkQueue::State {
+    std::string name;
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> jobs;
+    size_t running = 0;
+    bool stopped = false;
+    std::thread thread;
+
+    void main() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stopped || !jobs.empty(); });
+            if (stopped) return;
+            std::function<void()> job = std::move(jobs.front());
+            jobs.pop_front();
+            running = 1;
+            lock.unlock();
+            job();
+            job = nullptr;  // what the job holds goes before the next one starts
+            lock.lock();
+            running = 0;
+        }
+    }
+};
+
+WorkQueue::WorkQueue(std::string name) : _state(std::make_shared<State>()) {
+    _state->name = std::move(name);
+}
+
+WorkQueue::~WorkQueue() {
+    stop();
+}
+
+void WorkQueue::post(std::function<void()> job) {
+    std::lock_guard<std::mutex> lock(_state->mutex);
+    if (_state->stopped || !job) return;
+    _state->jobs.push_back(std::move(job));
+    if (!_state->thread.joinable()) _state->thread = std::thread([state = _state.get()] { state->main(); });
+    _state->wake.notify_one();
+}
+
+void WorkQueue::stop() {
+    {
+        std::lock_guard<std::mutex> lock(_state->mutex);
+        _state->stopped = true;
+        _state->jobs.clear();
+    }
+    _state->wake.notify_all();
+    if (_state->thread.joinable()) _state->thread.join();
+}
+
+size_t WorkQueue::pending() const {
+    std::lock_guard<std::mutex> lock(_state->mutex);
+    return _state->jobs.size() + _state->running;
+}
+
+void runDetached(std::function<void()> job) {
+    if (job) std::thread(std::move(job)).detach();
+}
+
+bool runIdleWork(double) {
+    return false;
+}
+
+}  // namespace e2d

@@ -1,0 +1,43 @@
+#pragma once
+// Work done away from the main thread.
+//
+// On the desktop every queue has a thread of its own and runDetached starts one. In the browser the
+// engine has no threads: the same jobs run on the main thread in the frame loop's idle time (the
+// platform/web backend; MainLoop calls runIdleWork after every frame). So a job must never wait for the
+// main thread or for a later job, and long work is better cut into several jobs. Jobs of one queue
+// run one at a time, in the order they were posted. Post and stop from the main thread.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace e2d {
+
+class WorkQueue {
+  public:
+    explicit WorkQueue(std::string name);
+    // Stops the queue.
+    ~WorkQueue();
+    WorkQueue(const WorkQueue&) = delete;
+    WorkQueue& operator=(const WorkQueue&) = delete;
+
+    void post(std::function<void()> job);
+    // Drops the jobs not started yet and waits for the one running; later posts are dropped too.
+    void stop();
+    // Jobs posted and not yet finished.
+    size_t pending() const;
+
+    struct State;
+
+  private:
+    std::shared_ptr<State> _state;
+};
+
+// Runs the job once away from the main thread; nothing waits for it.
+void runDetached(std::function<void()> job);
+
+// Runs idle-time jobs until `budgetSeconds` have passed, at least one when any waits; returns whether
+// some are left. Where jobs have threads there is nothing to run and it returns false at once.
+bool runIdleWork(double budgetSeconds);
+
+}  // namespace e2d

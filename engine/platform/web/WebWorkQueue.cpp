@@ -1,0 +1,96 @@
+// WorkQueue and runDetached in the browser: the engine has no threads there, so jobs wait in
+// per-queue lists and run on the main thread from runIdleWork, which the frame loop calls with what is
+// left of each frame. Queues take turns, one job each, so a long queue cannot starve the others.
+// Nothing here needs the browser, so the desktop tests run it too.
+#include <chrono>
+#include <deque>
+#include <vector>
+
+#include "engine/base/WorkQueue.h"
+
+namespace e2d {
+
+struct WorkQueue::State {
+    std::string name;
+    std::deque<std::function<void()>> jobs;
+    bool running = false;
+    bool stopped = false;
+};
+
+namespace {
+// Every live queue, plus one without an owner for runDetached. Weak, so a queue that goes while a
+// job of another runs is simply skipped.
+std::vector<std::weak_ptr<WorkQueue::State>>& queues() {
+    static std::vector<std::weak_ptr<WorkQueue::State>> all;
+    return all;
+}
+std::shared_ptr<WorkQueue::State>& detachedQueue() {
+    static std::shared_ptr<WorkQueue::State> state = [] {
+        auto s = std::make_shared<WorkQueue::State>();
+        s->name = "detached jobs";
+        queues().push_back(s);
+        return s;
+    }();
+    return state;
+}
+size_t g_turn = 0;
+}  // namespace
+
+WorkQueue::WorkQueue(std::string name) : _state(std::make_shared<State>()) {
+    _state->name = std::move(name);
+    queues().push_back(_state);
+}
+
+WorkQueue::~WorkQueue() {
+    stop();
+}
+
+void WorkQueue::post(std::function<void()> job) {
+    if (_state->stopped || !job) return;
+    _state->jobs.push_back(std::move(job));
+}
+
+void WorkQueue::stop() {
+    // A job of this queue may be the caller (it runs on the main thread too); it finishes normally.
+    _state->stopped = true;
+    _state->jobs.clear();
+}
+
+size_t WorkQueue::pending() const {
+    return _state->jobs.size() + (_state->running ? 1 : 0);
+}
+
+void runDetached(std::function<void()> job) {
+    if (job) detachedQueue()->jobs.push_back(std::move(job));
+}
+
+bool runIdleWork(double budgetSeconds) {
+    auto& all = queues();
+    const auto start = std::chrono::steady_clock::now();
+    bool ranOne = false;
+    for (;;) {
+        // Forget queues that are gone.
+        std::erase_if(all, [](const std::weak_ptr<WorkQueue::State>& q) { return q.expired(); });
+        std::shared_ptr<WorkQueue::State> next;
+        for (size_t i = 0; i < all.size() && !next; ++i) {
+            auto q = all[(g_turn + i) % all.size()].lock();
+            if (q && !q->stopped && !q->jobs.empty() && !q->running) {
+                next = q;
+                g_turn = (g_turn + i + 1) % all.size();
+            }
+        }
+        if (!next) return false;
+        if (ranOne &&
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= budgetSeconds)
+            return true;
+        std::function<void()> job = std::move(next->jobs.front());
+        next->jobs.pop_front();
+        next->running = true;
+        job();
+        job = nullptr;
+        next->running = false;
+        ranOne = true;
+    }
+}
+
+}  // namespace e2d

@@ -1,0 +1,117 @@
+#include "web/WebRunner.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/GameRun.h"
+#include "desktop/CommandLine.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/platform/MainLoop.h"
+#include "engine/platform/web/WebAudio.h"
+#include "engine/platform/web/WebFileSystem.h"
+#include "engine/platform/web/WebMainLoop.h"
+#include "engine/platform/web/WebView.h"
+#include "engine/scene/Director.h"
+#include "web/audio/WebAudioHost.h"
+#include "web/services/WebHost.h"
+
+// js/host.js
+extern "C" {
+void orvane_host_log(int level, const char* line);
+void orvane_host_event(const char* kind, int status, const char* text);
+}
+
+namespace orvane::web {
+
+namespace {
+int fail(const std::string& message, int status = 1) {
+    std::string line = "orvane: " + message;
+    orvane_host_log(int(e2d::LogLevel::Error), line.c_str());
+    orvane_host_event("exit", status, message.c_str());
+    return status;
+}
+
+void finish(e2d::PlatformView* view, int status, const std::string& error) {
+    shutDown(view);
+    if (status != 0) {
+        fail(error, status);
+        return;
+    }
+    e2d::log("orvane: the run is over");
+    orvane_host_event("exit", 0, "");
+}
+
+void run(const CommandLine& cl, bool fixedSize) {
+    auto* files = e2d::FileUtils::getInstance();
+    files->setWritablePath(kDataFolder);
+    WebHost::install(files->getWritablePath());
+    installWebAudio();
+
+    e2d::MainLoopOptions options;
+    std::string error;
+    if (!prepareRun(cl, options, error)) {
+        fail(error);
+        return;
+    }
+    // The browser paces the frames.
+    options.paceFrames = false;
+    if (cl.autoplay) e2d::logWarning("orvane: --autoplay is not yet available; running without it");
+
+    e2d::PlatformView* view =
+        e2d::WebView::create("#canvas", fixedSize ? cl.width : 0, fixedSize ? cl.height : 0);
+    if (!view) {
+        fail("cannot draw: " + e2d::PlatformView::getCreateError() + " (the browser needs WebGL)");
+        return;
+    }
+    view->retain();
+    if (!startFirstScene(cl, view, error)) {
+        shutDown(view);
+        fail(error);
+        return;
+    }
+    auto* director = e2d::Director::getInstance();
+    options.frameInterval = director->getAnimationInterval();
+    auto loop = std::make_unique<e2d::MainLoop>(view, std::move(options));
+    bool first = true;
+    e2d::WebMainLoop::start(
+        std::move(loop),
+        [director, first](float dt) mutable {
+            director->mainLoop(dt);
+            e2d::WebAudio::pump();
+            if (first) orvane_host_event("first-frame", 0, "");
+            first = false;
+        },
+        [view](int status, const std::string& message) { finish(view, status, message); });
+}
+}  // namespace
+
+int start(int argc, char** argv) {
+    e2d::Log::setSink(
+        [](e2d::LogLevel level, const std::string& line) { orvane_host_log(int(level), line.c_str()); });
+    std::vector<std::string> args(argv + 1, argv + argc);
+    CommandLine cl;
+    std::string error;
+    if (!parseCommandLine(args, cl, error)) return fail(error, 2);
+    if (cl.help) {
+        e2d::log("%s", usageText());
+        return 0;
+    }
+    // The browser decides these itself.
+    if (cl.headless || !cl.dataDir.empty() || !cl.resources.empty())
+        return fail("--headless, --data-dir and --resources have no meaning in the browser", 2);
+    bool fixedSize = false;
+    for (const auto& a : args)
+        fixedSize = fixedSize || a.rfind("--window", 0) == 0;
+
+    auto* files = e2d::FileUtils::getInstance();
+    if (!files->isDirectoryExist(kResourceRoot)) return fail("the game's resources did not load");
+    files->setResourceRoot(kResourceRoot);
+    e2d::WebFileSystem::mountPersistent(kDataFolder,
+                                        [cl, fixedSize](bool, const std::string&) { run(cl, fixedSize); });
+    return 0;
+}
+
+}  // namespace orvane::web

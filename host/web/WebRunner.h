@@ -1,0 +1,18 @@
+#pragma once
+// The browser's `orvane` program: the same command line as the desktop's (the page turns its query
+// string into it: ?seed=7&fixed-dt&scene=gallery), the packaged resources at /resources, the writable
+// folder at /data kept in IndexedDB, then the game on the page's canvas until the page goes.
+//
+// Start-up is asynchronous (IndexedDB answers later), so start() returns at once. The page hears of
+// the first frame drawn, of the end of a run (a run with --frames or --seconds ends; the game does not)
+// and of errors through Module.onOrvaneEvent(kind, status, text).
+
+namespace orvane::web {
+
+constexpr const char* kResourceRoot = "/resources";
+constexpr const char* kDataFolder = "/data/";
+
+// 0 when the game is starting, 2 for a command line it does not understand (reported to the page).
+int start(int argc, char** argv);
+
+}  // namespace orvane::web
