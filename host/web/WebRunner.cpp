@@ -1,5 +1,7 @@
 #include "web/WebRunner.h"
 
+#include <emscripten.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -87,6 +89,27 @@ void run(const CommandLine& cl, bool fixedSize) {
         [view](int status, const std::string& message) { finish(view, status, message); });
 }
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* orvane_status() {
+    static std::string json;
+    const e2d::MainLoop* loop = e2d::WebMainLoop::current();
+    if (!loop) {
+        json = R"({"running":false})";
+        return json.c_str();
+    }
+    auto* director = e2d::Director::getInstance();
+    auto* view = dynamic_cast<e2d::WebView*>(director->getOpenGLView());
+    json = e2d::stringFormat(
+        R"({"running":true,"frames":%lld,"gameTime":%.4f,"drawn":%llu,"animating":%s,"visible":%s,)"
+        R"("frameWidth":%d,"frameHeight":%d,"frameMs":%.3f,"audio":%s,"saved":%s})",
+        static_cast<long long>(loop->getFrames()), loop->getGameTime(),
+        static_cast<unsigned long long>(director->getTotalFrames()),
+        director->isAnimating() ? "true" : "false", view && view->isPageVisible() ? "true" : "false",
+        view ? int(view->getFrameSize().width) : 0, view ? int(view->getFrameSize().height) : 0,
+        e2d::WebMainLoop::averageFrameMillis(), e2d::WebAudio::isRunning() ? "true" : "false",
+        e2d::WebFileSystem::isFlushed() ? "true" : "false");
+    return json.c_str();
+}
 
 int start(int argc, char** argv) {
     e2d::Log::setSink(

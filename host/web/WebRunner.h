@@ -5,7 +5,8 @@
 //
 // Start-up is asynchronous (IndexedDB answers later), so start() returns at once. The page hears of
 // the first frame drawn, of the end of a run (a run with --frames or --seconds ends; the game does not)
-// and of errors through Module.onOrvaneEvent(kind, status, text).
+// and of errors through Module.onOrvaneEvent(kind, status, text); ccall("orvane_status", "string")
+// answers how the run stands, as JSON (for the page's tests and for looking into a running game).
 
 namespace orvane::web {
 

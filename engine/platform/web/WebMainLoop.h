@@ -16,6 +16,11 @@ class WebMainLoop {
     using Finished = std::function<void(int status, const std::string& error)>;
     static void start(std::unique_ptr<MainLoop> loop, MainLoop::FrameFunction frame, Finished finished);
     static bool isRunning();
+    // The loop that runs, or nullptr.
+    static const MainLoop* current();
+    // Milliseconds the last frames took in the page's code (the frame, without the browser's own
+    // compositing), averaged over the last 60; 0 before the first.
+    static double averageFrameMillis();
 };
 
 }  // namespace e2d

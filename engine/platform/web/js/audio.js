@@ -12,6 +12,18 @@ mergeInto(LibraryManager.library, {
       for (var c = 0; c < channels; ++c) buffer.getChannelData(c).set(E2DAUDIO.channelData(ptr, channels, frames, c));
       return buffer;
     },
+    // The AudioBuffer of a sound, made from its samples the first time it plays.
+    soundBuffer: function(id) {
+      var s = E2DAUDIO.state;
+      if (!s.sounds[id] && s.pcm[id]) {
+        var p = s.pcm[id];
+        var buffer = s.context.createBuffer(p.channels, p.frames, p.rate);
+        for (var c = 0; c < p.channels; ++c) buffer.getChannelData(c).set(p.blocks[c]);
+        s.sounds[id] = buffer;
+        delete s.pcm[id];
+      }
+      return s.sounds[id] || null;
+    },
     startVoice: function(id, voice, offset) {
       var s = E2DAUDIO.state;
       var source = s.context.createBufferSource();
@@ -32,32 +44,48 @@ mergeInto(LibraryManager.library, {
     if (E2DAUDIO.state) return 1;
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return 0;
-    var context;
-    try { context = new Context(); } catch (e) { return 0; }
+    // The context is made by the first tap, click or key: browsers let a page sound only from a user
+    // gesture (and warn about a context made before one). Until then sounds wait as samples.
     var s = E2DAUDIO.state = Module['e2dAudio'] = {
-      context: context, gains: [context.createGain(), context.createGain()],
-      sounds: {}, voices: {}, streams: {}, effectsPaused: false, unlocked: false, hiddenSuspend: false,
+      context: null, gains: null, volumes: [1, 1], pcm: {}, sounds: {}, voices: {}, streams: {},
+      effectsPaused: false, hiddenSuspend: false, failed: false,
     };
-    s.gains.forEach(function(g) { g.connect(context.destination); });
-    // Browsers start audio only from a user gesture: the first tap, click or key.
+    // Browsers differ in which events count as a gesture (a touch counts only when it ends), so every
+    // one of these tries until the output runs.
+    var events = ['pointerdown', 'pointerup', 'touchend', 'mousedown', 'keydown', 'click'];
     var unlock = function() {
-      if (document.hidden) return;
-      s.unlocked = true;
-      if (context.state !== 'running') context.resume();
-      ['pointerdown', 'touchend', 'mousedown', 'keydown'].forEach(function(name) {
-        document.removeEventListener(name, unlock, true);
-      });
+      if (s.failed || document.hidden) return;
+      if (!s.context) {
+        try {
+          s.context = new Context();
+        } catch (e) {
+          s.failed = true;
+          console.warn('audio: the browser refused to make a sound output: ' + e);
+          return;
+        }
+        s.gains = [s.context.createGain(), s.context.createGain()];
+        s.gains.forEach(function(g, i) { g.gain.value = s.volumes[i]; g.connect(s.context.destination); });
+      }
+      if (s.context.state === 'running') {
+        events.forEach(function(name) { document.removeEventListener(name, unlock, true); });
+      } else {
+        s.context.resume().then(function() {
+          if (s.context.state === 'running') {
+            events.forEach(function(name) { document.removeEventListener(name, unlock, true); });
+          }
+        }, function() {});
+      }
     };
-    ['pointerdown', 'touchend', 'mousedown', 'keydown'].forEach(function(name) {
-      document.addEventListener(name, unlock, true);
-    });
+    events.forEach(function(name) { document.addEventListener(name, unlock, true); });
     // A hidden page is silent; it sounds again, from where it was, when shown.
     document.addEventListener('visibilitychange', function() {
+      var context = s.context;
+      if (!context) return;
       if (document.hidden) {
         if (context.state === 'running') { s.hiddenSuspend = true; context.suspend(); }
       } else if (s.hiddenSuspend) {
         s.hiddenSuspend = false;
-        if (s.unlocked) context.resume();
+        context.resume();
       }
     });
     return 1;
@@ -65,13 +93,15 @@ mergeInto(LibraryManager.library, {
 
   e2d_audio_running: function() {
     var s = E2DAUDIO.state;
-    return s && s.context.state === 'running' ? 1 : 0;
+    return s && s.context && s.context.state === 'running' ? 1 : 0;
   },
 
   e2d_audio_sound_create: function(id, channels, frames, rate, ptr) {
     var s = E2DAUDIO.state;
     if (!s) return 0;
-    try { s.sounds[id] = E2DAUDIO.makeBuffer(channels, frames, rate, ptr); } catch (e) { return 0; }
+    var blocks = [];
+    for (var c = 0; c < channels; ++c) blocks.push(E2DAUDIO.channelData(ptr, channels, frames, c).slice());
+    s.pcm[id] = {channels: channels, frames: Math.max(1, frames), rate: rate, blocks: blocks};
     return 1;
   },
 
@@ -83,14 +113,17 @@ mergeInto(LibraryManager.library, {
       if (voice.sound === id) { if (voice.source) voice.source.stop(); delete s.voices[v]; }
     });
     delete s.sounds[id];
+    delete s.pcm[id];
   },
 
   e2d_audio_voice_play: function(voiceId, soundId, loop) {
     var s = E2DAUDIO.state;
     // A sound started before audio may run (no gesture yet) or while it is suspended is dropped:
     // it would otherwise burst out with every other one at the next gesture.
-    if (!s || !s.sounds[soundId] || s.context.state !== 'running') return 0;
-    var voice = {sound: soundId, buffer: s.sounds[soundId], loop: !!loop, source: null, startedAt: 0, pausedAt: -1};
+    if (!s || !s.context || s.context.state !== 'running') return 0;
+    var buffer = E2DAUDIO.soundBuffer(soundId);
+    if (!buffer) return 0;
+    var voice = {sound: soundId, buffer: buffer, loop: !!loop, source: null, startedAt: 0, pausedAt: -1};
     s.voices[voiceId] = voice;
     if (s.effectsPaused) { voice.pausedAt = 0; return 1; }
     E2DAUDIO.startVoice(voiceId, voice, 0);
@@ -114,6 +147,7 @@ mergeInto(LibraryManager.library, {
     var s = E2DAUDIO.state;
     if (!s || s.effectsPaused === !!paused) return;
     s.effectsPaused = !!paused;
+    if (!s.context) return;
     var now = s.context.currentTime;
     Object.keys(s.voices).forEach(function(id) {
       var voice = s.voices[id];
@@ -136,7 +170,9 @@ mergeInto(LibraryManager.library, {
 
   e2d_audio_volume: function(bus, volume) {
     var s = E2DAUDIO.state;
-    if (s) s.gains[bus].gain.value = volume;
+    if (!s) return;
+    s.volumes[bus] = volume;
+    if (s.gains) s.gains[bus].gain.value = volume;
   },
 
   e2d_audio_stream_open: function(id, channels, rate) {
@@ -146,18 +182,20 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  // Seconds of this stream already scheduled beyond what is being heard.
+  // Seconds of this stream already scheduled beyond what is being heard; without an output yet, as
+  // good as endless, so that nothing is decoded before it can be heard.
   e2d_audio_stream_ahead: function(id) {
     var s = E2DAUDIO.state;
     var stream = s && s.streams[id];
     if (!stream) return 0;
+    if (!s.context) return 1e9;
     return Math.max(0, stream.end - s.context.currentTime);
   },
 
   e2d_audio_stream_push: function(id, frames, position, ptr) {
     var s = E2DAUDIO.state;
     var stream = s && s.streams[id];
-    if (!stream || frames <= 0) return;
+    if (!stream || frames <= 0 || !s.context) return;
     var buffer = E2DAUDIO.makeBuffer(stream.channels, frames, stream.rate, ptr);
     var source = s.context.createBufferSource();
     source.buffer = buffer;
@@ -180,6 +218,7 @@ mergeInto(LibraryManager.library, {
     var s = E2DAUDIO.state;
     var stream = s && s.streams[id];
     if (!stream) return -1;
+    if (!s.context) return -1;
     var now = s.context.currentTime, heard = -1;
     stream.chunks.forEach(function(chunk) {
       if (heard < 0 && now < chunk.end) heard = chunk.position + Math.max(0, now - chunk.start) * stream.rate;
