@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "Ads/AdsGroupController.h"
 #include "Data/ChestInfo.h"
 #include "Data/DailyRewardInfo.h"
 #include "Data/PlanetInfo.h"
@@ -10,6 +11,8 @@
 #include "Effects/EffectShake.h"
 #include "Effects/RenderViewNode.h"
 #include "Effects/RenderViewSprite.h"
+#include "Planet/PeopleView.h"
+#include "Planet/PlanetViewLayer.h"
 #include "Platform/AudioMusic.h"
 #include "State/PlanetManageData.h"
 #include "Storage/GameIOTools.h"
@@ -69,6 +72,9 @@ GamePlayScene::~GamePlayScene() {
 bool GamePlayScene::init() {
     if (!e2d::Node::init()) return false;
 
+    // Newer ad tables, if the ad server has them, take effect at the next start.
+    AdsGroupController::getInstance()->requireServerAdsOrder();
+
     // The tables load now rather than in the middle of a screen.
     ChestPool::getInstance();
     DailyRewardPool::getInstance();
@@ -80,6 +86,8 @@ bool GamePlayScene::init() {
     for (const char* sheet : kGameSheets)
         if (e2d::Texture2D* texture = GameIOTools::getInstance()->loadFrameRes(sheet))
             if (pinnedSheetTextures().insert(texture).second) texture->retain();
+
+    PeopleView::FrameCache::preload();
 
     auto* director = e2d::Director::getInstance();
     const e2d::Size visible = director->getVisibleSize();
@@ -177,6 +185,8 @@ void GamePlayScene::viewLayerRocketLand() {
     if (AudioMusic* playing = AudioMusic::getInstance()) playing->resumeMusic();
     playMusic("colonial_completion");
     clearHolders();
+    if (PlanetViewLayer* layer = PlanetViewLayer::create(PlanetViewLayer::kOpenLand))
+        _layerHolder->addChild(layer, kLayerZPlanet);
     _renderViewSprite->setEffect(EffectLandShake::create());
     e2d::LayerColor* flash = e2d::LayerColor::create(e2d::Color4B(255, 255, 255, 127));
     flash->setBlendFunc(e2d::BlendFunc::ADDITIVE);
@@ -187,6 +197,8 @@ void GamePlayScene::viewLayerRocketLand() {
 void GamePlayScene::viewPlanetScroller() {
     playMusic("plant_list_1");
     clearHolders();
+    if (PlanetViewLayer* layer = PlanetViewLayer::create(PlanetViewLayer::kOpenScroller))
+        _layerHolder->addChild(layer, kLayerZPlanet);
 }
 
 void GamePlayScene::switchNewUI(e2d::Node* node) {

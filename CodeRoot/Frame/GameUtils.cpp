@@ -1,5 +1,6 @@
 #include "Frame/GameUtils.h"
 
+#include <atomic>
 #include <ctime>
 #include <thread>
 
@@ -23,7 +24,8 @@
 using namespace e2d;
 
 namespace {
-GameUtils* g_instance = nullptr;
+// Atomic, so that other threads may peek at it.
+std::atomic<GameUtils*> g_instance{nullptr};
 // Set while this thread runs the pump and holds the queue lock.
 thread_local bool t_pumping = false;
 }  // namespace
@@ -31,8 +33,12 @@ thread_local bool t_pumping = false;
 GameUtils* GameUtils::getInstance() {
     if (!g_instance) {
         g_instance = new GameUtils();
-        g_instance->init();
+        g_instance.load()->init();
     }
+    return g_instance;
+}
+
+GameUtils* GameUtils::peekInstance() {
     return g_instance;
 }
 

@@ -50,6 +50,8 @@ class __GlobalEventHolder : public e2d::Ref {
 class GameUtils {
   public:
     static GameUtils* getInstance();
+    // The instance if it exists, without creating it; safe from any thread once it exists.
+    static GameUtils* peekInstance();
 
     // --- Main thread ---------------------------------------------------------------------------------
     void startMainThreadCheck();

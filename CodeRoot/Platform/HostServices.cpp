@@ -9,6 +9,8 @@ struct Slots {
     std::shared_ptr<HostStatisticsManager> statistics;
     std::shared_ptr<HostLeaderBoard> leaderBoard;
     std::shared_ptr<HostActivity> activity;
+    std::shared_ptr<HostPlatformBridge> platformBridge;
+    std::shared_ptr<HostAdsController> adsController;
 };
 
 Slots& slots() {
@@ -42,12 +44,21 @@ void HostServices::installActivity(std::shared_ptr<HostActivity> activity) {
     put(slots().activity, std::move(activity));
 }
 
+void HostServices::installPlatformBridge(std::shared_ptr<HostPlatformBridge> bridge) {
+    put(slots().platformBridge, std::move(bridge));
+}
+void HostServices::installAdsController(std::shared_ptr<HostAdsController> ads) {
+    put(slots().adsController, std::move(ads));
+}
+
 void HostServices::clear() {
     std::lock_guard<std::mutex> lock(slots().mutex);
     slots().systemTool.reset();
     slots().statistics.reset();
     slots().leaderBoard.reset();
     slots().activity.reset();
+    slots().platformBridge.reset();
+    slots().adsController.reset();
 }
 
 std::shared_ptr<HostSystemTool> HostServices::systemTool() {
@@ -61,4 +72,10 @@ std::shared_ptr<HostLeaderBoard> HostServices::leaderBoard() {
 }
 std::shared_ptr<HostActivity> HostServices::activity() {
     return get(slots().activity);
+}
+std::shared_ptr<HostPlatformBridge> HostServices::platformBridge() {
+    return get(slots().platformBridge);
+}
+std::shared_ptr<HostAdsController> HostServices::adsController() {
+    return get(slots().adsController);
 }

@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "Platform/HostActivity.h"
+#include "Platform/HostAdsController.h"
 #include "Platform/HostLeaderBoard.h"
+#include "Platform/HostPlatformBridge.h"
 #include "Platform/HostStatisticsManager.h"
 #include "Platform/HostSystemTool.h"
 
@@ -17,6 +19,8 @@ class HostServices {
     static void installStatistics(std::shared_ptr<HostStatisticsManager> statistics);
     static void installLeaderBoard(std::shared_ptr<HostLeaderBoard> board);
     static void installActivity(std::shared_ptr<HostActivity> activity);
+    static void installPlatformBridge(std::shared_ptr<HostPlatformBridge> bridge);
+    static void installAdsController(std::shared_ptr<HostAdsController> ads);
     // Empties every slot.
     static void clear();
 
@@ -24,4 +28,6 @@ class HostServices {
     static std::shared_ptr<HostStatisticsManager> statistics();
     static std::shared_ptr<HostLeaderBoard> leaderBoard();
     static std::shared_ptr<HostActivity> activity();
+    static std::shared_ptr<HostPlatformBridge> platformBridge();
+    static std::shared_ptr<HostAdsController> adsController();
 };

@@ -8,14 +8,18 @@ SystemManager* SystemManager::getInstance() {
     return &instance;
 }
 
+// A host that has no answer gives an empty text (Java hands over null for an empty string): the
+// neutral default stands in for it.
 std::string SystemManager::getDeviceCode() {
-    if (auto tool = HostServices::systemTool()) return tool->getDeviceCode();
-    return kFallbackDeviceCode;
+    std::string code;
+    if (auto tool = HostServices::systemTool()) code = tool->getDeviceCode();
+    return code.empty() ? kFallbackDeviceCode : code;
 }
 
 std::string SystemManager::getLanguage() {
-    if (auto tool = HostServices::systemTool()) return tool->getLanguageTag();
-    return "eng";
+    std::string tag;
+    if (auto tool = HostServices::systemTool()) tag = tool->getLanguageTag();
+    return tag.empty() ? "eng" : tag;
 }
 
 void SystemManager::pushToast(const std::string& text) {

@@ -15,8 +15,9 @@ class SystemManager {
 
     virtual ~SystemManager() = default;
 
+    // The fallback code without a host or when the host answers nothing.
     virtual std::string getDeviceCode();
-    // "eng" without a host.
+    // "eng" without a host or when the host answers nothing.
     virtual std::string getLanguage();
     // Drops a toast that follows the last shown one within a second, so a burst shows once.
     virtual void pushToast(const std::string& text);

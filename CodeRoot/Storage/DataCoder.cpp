@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "Storage/DataCoderKeys.h"
+#include "Storage/FileBytes.h"
 #include "Storage/JsonText.h"
 #include "Text/LanguageManager.h"
 #include "engine/base/FileUtils.h"
@@ -18,34 +19,6 @@ namespace {
 DataCoder* g_coder = nullptr;
 
 constexpr const char* kRegistryName = "CHECKD";
-
-bool isRegularFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// Whole file read straight from the file system; false when it does not open.
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-    out.clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    uint8_t chunk[16384];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        out.insert(out.end(), chunk, chunk + n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    if (!ok) out.clear();
-    return ok;
-}
-
-bool writeWholeFile(const std::string& path, const void* bytes, size_t size) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = size == 0 || std::fwrite(bytes, 1, size, f) == size;
-    ok = (std::fclose(f) == 0) && ok;
-    return ok;
-}
 
 // The scrambled form of text at positions first.. through the given tables.
 std::string scramble(const std::string& text, size_t first, const datacoder_keys::Powers& p, bool encode) {
@@ -304,13 +277,13 @@ std::string DataCoder::deepDecodeStringForHttp(const std::string& text) {
 // Encoded text files
 
 bool DataCoder::writeStringToFile(const std::string& text, const std::string& path) {
-    return writeWholeFile(path, text.data(), text.size());
+    return storage::writeFileBytes(path, text.data(), text.size());
 }
 
 bool DataCoder::writeStringToEncodeFile(const std::string& path, const std::string& text, bool tail) {
     std::string out = deepEncodeString(text);
     if (tail) out += deepEncodeString(_deviceTag, text.size());
-    return writeWholeFile(path, out.data(), out.size());
+    return storage::writeFileBytes(path, out.data(), out.size());
 }
 
 bool DataCoder::writeValueMapToEncodeFile(const std::string& path, const e2d::ValueMap& map, bool tail,
@@ -348,7 +321,7 @@ bool DataCoder::readStringFromEncodeFile(const std::string& path, std::string& o
         }
     } else {
         std::vector<uint8_t> data;
-        if (full.empty() || !readWholeFile(full, data)) return false;
+        if (full.empty() || !storage::readFileBytes(full, data)) return false;
         out = deepDecodeString(std::string(data.begin(), data.end()));
     }
     if (tail && !stripTail(out)) {
@@ -374,7 +347,7 @@ int DataCoder::loadJsonDoc(const std::string& key, rapidjson::Document& doc) {
     int status = checkUserFileDefaultKey(key);
     if (status != kKeyPresent) return status;
     std::vector<uint8_t> data;
-    if (readWholeFile(keyPath(key), data)) {
+    if (storage::readFileBytes(keyPath(key), data)) {
         parseJsonText(doc, deepDecodeString(std::string(data.begin(), data.end())));
     }
     return status;
@@ -431,13 +404,13 @@ bool DataCoder::writeDataToEncodeBinFile(const std::string& path, const void* by
                              static_cast<const uint8_t*>(bytes) + (bytes ? size : 0));
     if (tail) out.insert(out.end(), _deviceTag.begin(), _deviceTag.end());
     if (encode) encodeBinaryInPlace(out.data(), out.size());
-    return writeWholeFile(path, out.data(), out.size());
+    return storage::writeFileBytes(path, out.data(), out.size());
 }
 
 bool DataCoder::readDataFromEncodeBinFile(const std::string& path, DataIO& out, bool tail, bool encode) {
     out.clear();
     std::vector<uint8_t> data;
-    if (!readWholeFile(path, data) || data.empty()) return false;
+    if (!storage::readFileBytes(path, data) || data.empty()) return false;
     out.resize(data.size());
     std::memcpy(out.data(), data.data(), data.size());
     if (encode) decodeBinaryInPlace(out.data(), out.size());
@@ -569,7 +542,7 @@ std::string DataCoder::registryPath() const {
 bool DataCoder::readRegistry(std::string& decoded) const {
     std::vector<uint8_t> data;
     decoded.clear();
-    if (!readWholeFile(registryPath(), data)) return false;
+    if (!storage::readFileBytes(registryPath(), data)) return false;
     decoded = deepDecodeString(std::string(data.begin(), data.end()));
     return true;
 }
@@ -584,7 +557,7 @@ int DataCoder::checkUserFileDefaultKey(const std::string& key) {
         refuseKey(key);
         return kKeyAbsent;
     }
-    bool exists = isRegularFile(keyPath(key));
+    bool exists = storage::isRegularFile(keyPath(key));
     std::string registry;
     if (!readRegistry(registry)) return exists ? kKeyUnregistered : kKeyAbsent;
     bool registered = registry.find("/" + key + "/") != std::string::npos;
@@ -614,7 +587,7 @@ bool DataCoder::writeStoreFile(const std::string& key, const std::vector<uint8_t
 }
 
 bool DataCoder::readStoreFile(const std::string& key, std::vector<uint8_t>& bytes) const {
-    return readWholeFile(keyPath(key), bytes);
+    return storage::readFileBytes(keyPath(key), bytes);
 }
 
 bool DataCoder::setUserFileDefault(const std::string& key, const e2d::Value& value) {

@@ -22,6 +22,10 @@
 #include "engine/base/Value.h"
 #include "engine/math/Color.h"
 
+// The JNI types, for hosts with a Java side (jni.h declares them so in C++).
+class _jstring;
+struct JNIEnv_;
+
 class DataCoder {
   public:
     // Results of the key store's status check.
@@ -150,6 +154,10 @@ class DataCoder {
     static e2d::Color3B fastConvertStringToColor3B(const char* text);
     // Replaces "%d" by the next int and "%s" by the next C string; any other "%x" stays as it is.
     static std::string formatString(const char* format, ...);
+    // The UTF-8 text of a Java string, through its getBytes("utf-8"); "" for null or an empty string.
+    // Built into hosts with a Java side only; on a thread attached to the Java VM.
+    static std::string convertJavaStrToCStr(_jstring* javaString);
+    static std::string convertJavaStrToCStr(JNIEnv_* env, _jstring* javaString);
     // The in-house library's text of a text id ("" when it has none); valid until the next call.
     static const std::string& getStringByTextID(const std::string& id);
 

@@ -9,6 +9,7 @@
 #include "Platform/HostServices.h"
 #include "Platform/SystemManager.h"
 #include "Storage/DirDelete.h"
+#include "Storage/FileBytes.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Random.h"
 
@@ -40,30 +41,6 @@ constexpr std::array<uint8_t, 512> kByteTable = [] {
     return t;
 }();
 
-bool isRegularFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool readAll(const std::string& path, std::vector<uint8_t>& out) {
-    out.clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    uint8_t chunk[16384];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        out.insert(out.end(), chunk, chunk + n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
-
-bool writeAll(const std::string& path, const void* bytes, size_t size) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = size == 0 || std::fwrite(bytes, 1, size, f) == size;
-    return (std::fclose(f) == 0) && ok;
-}
 }  // namespace
 
 GameIOTools* GameIOTools::getInstance() {
@@ -96,7 +73,7 @@ uint8_t GameIOTools::getUncodedByte(uint8_t b) {
 std::string GameIOTools::getCorrectFilePath(const std::string& relativePath) const {
     if (relativePath.empty()) return {};
     std::string local = _dataRoot + relativePath;
-    if (isRegularFile(local)) return local;
+    if (storage::isRegularFile(local)) return local;
     if (e2d::FileUtils::getInstance()->isFileExist(relativePath)) return relativePath;
     return {};
 }
@@ -129,7 +106,7 @@ void GameIOTools::readSecretFromDataBuffer(std::string& out, const uint8_t* byte
 bool GameIOTools::readSecretFromFullPath(std::string& out, const std::string& fullPath) {
     out.clear();
     std::vector<uint8_t> data;
-    if (!readAll(fullPath, data)) return false;
+    if (!storage::readFileBytes(fullPath, data)) return false;
     readSecretFromDataBuffer(out, data.data(), data.size());
     return true;
 }
@@ -147,7 +124,7 @@ std::string GameIOTools::secretFromText(const std::string& text) {
 
 bool GameIOTools::writeSecretToFullPath(const std::string& text, const std::string& fullPath) {
     std::string bytes = secretFromText(text);
-    return writeAll(fullPath, bytes.data(), bytes.size());
+    return storage::writeFileBytes(fullPath, bytes.data(), bytes.size());
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -207,7 +184,7 @@ bool GameIOTools::cheateAllNeededFolders(const std::string& relativePath) const 
 bool GameIOTools::copyFileToDataRoot(const std::string& sourcePath, const std::string& relativeTarget) const {
     e2d::Bytes data;
     if (!e2d::FileUtils::getInstance()->readFile(sourcePath, data) || data.empty()) return false;
-    return writeAll(_dataRoot + relativeTarget, data.data(), data.size());
+    return storage::writeFileBytes(_dataRoot + relativeTarget, data.data(), data.size());
 }
 
 bool GameIOTools::moveFile(const std::string& from, const std::string& to) {
@@ -232,12 +209,12 @@ bool GameIOTools::moveFile(const std::string& from, const std::string& to) {
 }
 
 bool GameIOTools::writeBufferToFullPath(const std::string& text, const std::string& fullPath) {
-    return writeAll(fullPath, text.data(), text.size());
+    return storage::writeFileBytes(fullPath, text.data(), text.size());
 }
 
 bool GameIOTools::readBufferFromFullPath(std::string& out, const std::string& fullPath) {
     std::vector<uint8_t> data;
-    bool ok = readAll(fullPath, data);
+    bool ok = storage::readFileBytes(fullPath, data);
     out.assign(data.begin(), data.end());
     return ok;
 }

@@ -8,7 +8,7 @@
 // every byte through the same table, bound to this device by a "user device" member.
 //
 // Saves are crash-safe: the new file is written beside the old one, synced and renamed over it, and
-// the previous good file is kept as a backup that loads when the main file is damaged. A save of
+// the previous good file is kept as a backup that loads whenever the main file cannot be read. A save of
 // another device counts as absent. Every reader accepts any bytes: decompression is capped at
 // kMaxSaveTextBytes, and JSON is parsed without recursion. Main thread only.
 
@@ -28,6 +28,8 @@ class GameIOTools {
   public:
     // A save text larger than this reads as damaged.
     static constexpr size_t kMaxSaveTextBytes = size_t(8) << 20;
+    // zlib expands no input by more than this much, so a longer file cannot hold a save we accept.
+    static constexpr size_t kMaxSaveFileBytes = kMaxSaveTextBytes + (kMaxSaveTextBytes >> 8) + 1024;
 
     static GameIOTools* getInstance();
     static void destoryInstance();
@@ -85,8 +87,8 @@ class GameIOTools {
     std::string getSavingPath(const std::string& saveName) const;
     std::string getBackupPath(const std::string& saveName) const;
     bool writeSavingData(const std::string& saveName, rapidjson::Document& document);
-    // True only for a readable save of this device (the main file, or its backup when the main file
-    // is damaged).
+    // True only for a readable save of this device: the main file, or its backup whenever the main
+    // file cannot be read (damaged, missing, or not a file). A main file of another device is no save.
     bool readSavingData(const std::string& saveName, rapidjson::Document& document);
     static bool zipSecretToFullPath(const std::string& text, const std::string& fullPath);
     static bool unzipSecretFromFullPath(std::string& out, const std::string& fullPath);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "Storage/FileBytes.h"
 #include "Storage/GameIOTools.h"
 #include "Storage/JsonText.h"
 #include "engine/base/Clock.h"
@@ -15,35 +16,6 @@
 
 namespace {
 constexpr const char* kDeviceMember = "user device";
-// zlib expands no input by more than this much, so a longer file cannot hold a save we accept.
-constexpr size_t kMaxSaveFileBytes =
-    GameIOTools::kMaxSaveTextBytes + (GameIOTools::kMaxSaveTextBytes >> 8) + 1024;
-
-bool fileExists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// Reads a whole file, refusing one longer than limit; false when it does not open or is too long.
-bool readLimited(const std::string& path, std::vector<uint8_t>& out, size_t limit) {
-    out.clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    uint8_t chunk[16384];
-    size_t n;
-    bool ok = true;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-        if (out.size() + n > limit) {
-            ok = false;
-            break;
-        }
-        out.insert(out.end(), chunk, chunk + n);
-    }
-    ok = ok && !std::ferror(f);
-    std::fclose(f);
-    if (!ok) out.clear();
-    return ok;
-}
 }  // namespace
 
 std::string GameIOTools::getSavingPath(const std::string& saveName) const {
@@ -116,7 +88,7 @@ bool GameIOTools::unzipSecretFromBytes(std::string& out, const uint8_t* bytes, s
 bool GameIOTools::unzipSecretFromFullPath(std::string& out, const std::string& fullPath) {
     out.clear();
     std::vector<uint8_t> bytes;
-    if (!readLimited(fullPath, bytes, kMaxSaveFileBytes)) return false;
+    if (!storage::readFileBytes(fullPath, bytes, kMaxSaveFileBytes)) return false;
     return unzipSecretFromBytes(out, bytes.data(), bytes.size());
 }
 
@@ -150,7 +122,7 @@ GameIOTools::SaveCheck GameIOTools::checkSaveFile(const std::string& fullPath,
 
 void GameIOTools::keepBackup(const std::string& saveName) const {
     std::string main = getSavingPath(saveName);
-    if (!fileExists(main)) return;
+    if (!storage::isRegularFile(main)) return;
     // Only a good file may replace the backup: a damaged main file must not wipe the last good copy.
     rapidjson::Document probe;
     if (checkSaveFile(main, probe) != SaveCheck::Good) return;
@@ -163,7 +135,7 @@ void GameIOTools::keepBackup(const std::string& saveName) const {
         return;
     }
     std::vector<uint8_t> bytes;
-    if (readLimited(main, bytes, kMaxSaveFileBytes))
+    if (storage::readFileBytes(main, bytes, kMaxSaveFileBytes))
         e2d::FileUtils::getInstance()->writeDataToFile(bytes, backup, true);
 }
 
@@ -181,21 +153,26 @@ bool GameIOTools::writeSavingData(const std::string& saveName, rapidjson::Docume
 }
 
 bool GameIOTools::readSavingData(const std::string& saveName, rapidjson::Document& document) {
-    std::string main = getSavingPath(saveName);
-    if (!fileExists(main)) return false;
-    SaveCheck check = checkSaveFile(main, document);
+    const std::string main = getSavingPath(saveName);
+    const std::string backup = getBackupPath(saveName);
+    const bool mainIsFile = storage::isRegularFile(main);
+    // A main file of another device is a save we may not use; neither is its backup.
+    const SaveCheck check = mainIsFile ? checkSaveFile(main, document) : SaveCheck::Damaged;
     if (check == SaveCheck::Good) return true;
     if (check == SaveCheck::Foreign) {
         document.SetObject();
         return false;
     }
-    std::string backup = getBackupPath(saveName);
-    if (fileExists(backup) && checkSaveFile(backup, document) == SaveCheck::Good) {
-        e2d::logWarning("save %s is damaged; loaded its backup", saveName.c_str());
+    // Whatever happened to the main file (damaged, gone, a folder in its place), a good backup is the
+    // player's progress.
+    if (storage::isRegularFile(backup) && checkSaveFile(backup, document) == SaveCheck::Good) {
+        e2d::logWarning("save %s is %s; loaded its backup", saveName.c_str(),
+                        mainIsFile ? "damaged" : "missing");
         return true;
     }
     document.SetObject();
-    e2d::logWarning("save %s is damaged and has no good backup", saveName.c_str());
+    if (mainIsFile || e2d::FileUtils::getInstance()->isDirectoryExist(main))
+        e2d::logWarning("save %s cannot be read and has no good backup", saveName.c_str());
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "Storage/JsonText.h"
 
+#include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -14,6 +15,17 @@ bool parseJsonText(rapidjson::Document& doc, const char* text, size_t length) {
         return false;
     }
     return true;
+}
+
+std::string jsonTextError(const char* text, size_t length) {
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseIterativeFlag>(text ? text : "", text ? length : 0);
+    if (doc.HasParseError())
+        return "at byte " + std::to_string(doc.GetErrorOffset()) + ": " +
+               rapidjson::GetParseError_En(doc.GetParseError());
+    if (!jsonDepthWithin(doc, kMaxJsonDepth))
+        return "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    return {};
 }
 
 bool jsonDepthWithin(const rapidjson::Value& value, int maxDepth) {

@@ -17,6 +17,13 @@ inline bool parseJsonText(rapidjson::Document& doc, const std::string& text) {
     return parseJsonText(doc, text.data(), text.size());
 }
 
+// Why text is not JSON that parseJsonText accepts, for a person: "at byte 12: Missing a colon after a
+// name of object member." or "nested deeper than 256 levels"; "" when it is.
+std::string jsonTextError(const char* text, size_t length);
+inline std::string jsonTextError(const std::string& text) {
+    return jsonTextError(text.data(), text.size());
+}
+
 // Whether the value's arrays and objects nest at most maxDepth levels (a scalar has depth 0).
 bool jsonDepthWithin(const rapidjson::Value& value, int maxDepth);
 

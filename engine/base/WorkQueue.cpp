@@ -13,6 +13,7 @@ struct WorkQueue::State {
     std::string name;
     mutable std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable idle;  // no job waits or runs
     std::deque<std::function<void()>> jobs;
     size_t running = 0;
     bool stopped = false;
@@ -31,6 +32,7 @@ struct WorkQueue::State {
             job = nullptr;  // what the job holds goes before the next one starts
             lock.lock();
             running = 0;
+            if (jobs.empty()) idle.notify_all();
         }
     }
 };
@@ -51,6 +53,11 @@ void WorkQueue::post(std::function<void()> job) {
     _state->wake.notify_one();
 }
 
+void WorkQueue::finish() {
+    std::unique_lock<std::mutex> lock(_state->mutex);
+    _state->idle.wait(lock, [this] { return _state->stopped || (_state->jobs.empty() && !_state->running); });
+}
+
 void WorkQueue::stop() {
     {
         std::lock_guard<std::mutex> lock(_state->mutex);
@@ -58,6 +65,7 @@ void WorkQueue::stop() {
         _state->jobs.clear();
     }
     _state->wake.notify_all();
+    _state->idle.notify_all();
     if (_state->thread.joinable()) _state->thread.join();
 }
 

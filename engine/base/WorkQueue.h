@@ -22,6 +22,9 @@ class WorkQueue {
     WorkQueue& operator=(const WorkQueue&) = delete;
 
     void post(std::function<void()> job);
+    // Returns once every job posted so far has run: it waits for the queue's thread, or in the
+    // browser runs them at once.
+    void finish();
     // Drops the jobs not started yet and waits for the one running; later posts are dropped too.
     void stop();
     // Jobs posted and not yet finished.

@@ -9,10 +9,12 @@ struct Named {
     const char* name;
     int code;
 };
-const Named kNames[] = {{"back", BACK},    {"escape", BACK},         {"up", UP},
-                        {"down", DOWN},    {"left", LEFT},           {"right", RIGHT},
-                        {"tab", TAB},      {"space", SPACE},         {"enter", ENTER},
-                        {"return", ENTER}, {"backspace", BACKSPACE}, {"menu", MENU}};
+const Named kNames[] = {{"back", BACK},      {"escape", BACK},         {"up", UP},
+                        {"down", DOWN},      {"left", LEFT},           {"right", RIGHT},
+                        {"tab", TAB},        {"space", SPACE},         {"enter", ENTER},
+                        {"return", ENTER},   {"backspace", BACKSPACE}, {"menu", MENU},
+                        {"pageup", PAGE_UP}, {"pagedown", PAGE_DOWN},  {"home", HOME},
+                        {"end", END}};
 }  // namespace
 
 int fromName(const std::string& raw) {

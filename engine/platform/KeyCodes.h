@@ -21,9 +21,14 @@ constexpr int SPACE = 62;
 constexpr int ENTER = 66;
 constexpr int BACKSPACE = 67;
 constexpr int MENU = 82;
+constexpr int PAGE_UP = 92;
+constexpr int PAGE_DOWN = 93;
+constexpr int HOME = 122;  // Android's MOVE_HOME and MOVE_END
+constexpr int END = 123;
 constexpr int F1 = 131;  // F1..F12 are 131..142
 
-// The code of a name ("back", "escape", "enter", "space", "up", "a", "7", "f5", ...; any case), or
+// The code of a name ("back", "escape", "enter", "space", "up", "pageup", "home", "a", "7", "f5", ...;
+// any case), or
 // UNKNOWN.
 int fromName(const std::string& name);
 // The canonical name of a code ("" when unknown).

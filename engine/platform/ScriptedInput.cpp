@@ -1,9 +1,13 @@
 #include "engine/platform/ScriptedInput.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 
 #include "engine/platform/KeyCodes.h"
@@ -11,6 +15,25 @@
 namespace e2d {
 
 namespace {
+// A line of the file as it may be shown in a message: printable ASCII as it stands, any other byte as
+// \xNN, and at most 60 characters of it.
+std::string shown(const std::string& line) {
+    constexpr size_t kShown = 60;
+    std::string out;
+    for (size_t i = 0; i < line.size() && i < kShown; ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        }
+    }
+    if (line.size() > kShown) out += "...";
+    return out;
+}
+
 bool number(const std::string& s, double& out) {
     if (s.empty()) return false;
     char* end = nullptr;
@@ -36,7 +59,7 @@ bool parseInputScript(const std::string& text, std::vector<InputEvent>& out, std
         auto fail = [&](const std::string& why) {
             error = "line " + std::to_string(lineNo);
             error += ": " + why;
-            error += " (\"" + line + "\")";
+            error += " (\"" + shown(line) + "\")";
             return false;
         };
         InputEvent e;
@@ -73,14 +96,41 @@ bool parseInputScript(const std::string& text, std::vector<InputEvent>& out, std
 }
 
 bool loadInputScript(const std::string& path, std::vector<InputEvent>& out, std::string& error) {
-    std::ifstream f(path, std::ios::binary);
+    out.clear();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        error = "the input script " + path + " is a folder, not a file";
+        return false;
+    }
+    FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
+        error = "cannot read input script " + path + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    // Read in pieces up to the limit, so that a device or a pipe without end is refused as well.
+    std::string text;
+    char chunk[65536];
+    size_t n = 0;
+    bool tooLong = false;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+        if (text.size() + n > kMaxInputScriptBytes) {
+            tooLong = true;
+            break;
+        }
+        text.append(chunk, n);
+    }
+    const bool readError = std::ferror(f) != 0;
+    std::fclose(f);
+    if (tooLong) {
+        error = "the input script " + path + " is longer than " + std::to_string(kMaxInputScriptBytes >> 20) +
+                " MiB";
+        return false;
+    }
+    if (readError) {
         error = "cannot read input script " + path;
         return false;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    if (!parseInputScript(ss.str(), out, error)) {
+    if (!parseInputScript(text, out, error)) {
         error = path + ": " + error;
         return false;
     }

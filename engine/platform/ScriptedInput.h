@@ -4,6 +4,7 @@
 // the top left). Blank lines and lines starting with '#' are skipped. Events are kept in time order
 // (lines with equal times in file order).
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,14 @@ struct InputEvent {
     int line = 0;
 };
 
-// False with "line N: reason" in `error` at the first bad line; `out` then holds nothing.
+// A longer script is refused: no run needs more, and the whole of it is held in memory.
+constexpr size_t kMaxInputScriptBytes = size_t(4) << 20;
+
+// False with "line N: reason" in `error` at the first bad line (shown with any byte that is not
+// printable ASCII escaped, and cut after 60 characters); `out` then holds nothing.
 bool parseInputScript(const std::string& text, std::vector<InputEvent>& out, std::string& error);
-// Reads the file at the exact path given and parses it.
+// Reads the file at the exact path given and parses it; a folder, a file that cannot be read or one
+// longer than kMaxInputScriptBytes is refused with a one-line reason.
 bool loadInputScript(const std::string& path, std::vector<InputEvent>& out, std::string& error);
 
 }  // namespace e2d

@@ -122,6 +122,9 @@ int TextureCache::processAsyncCompletions() {
     // here keeps the frame loop from allocating a deque every frame.
     if (_pending.empty()) return 0;
     std::deque<std::shared_ptr<Request>> finished;
+    // Every pending request is queued, being decoded or in _loaded; all are in _loaded once the
+    // loader has caught up.
+    if (_completeNextFrame) _loader.finish();
     {
         std::lock_guard<std::mutex> lock(_mutex);
         finished.swap(_loaded);

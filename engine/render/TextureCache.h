@@ -45,6 +45,9 @@ class TextureCache {
     void unbindAllImageAsync();
     // Uploads what the loader finished and runs the callbacks; returns how many loads it completed.
     int processAsyncCompletions();
+    // With a fixed time step the picture must not depend on how fast the machine decodes: then every
+    // load asked for completes on the next frame, the frame waiting for the loader if need be.
+    void setCompleteLoadsNextFrame(bool wait) { _completeNextFrame = wait; }
     // Loads queued or decoded but not yet completed on the main thread.
     size_t getPendingAsyncCount() const;
 
@@ -79,6 +82,7 @@ class TextureCache {
     WorkQueue _loader{"texture loader"};
     // Main thread only: every request not yet completed, by key.
     std::unordered_map<std::string, std::shared_ptr<Request>> _pending;
+    bool _completeNextFrame = false;
 };
 
 }  // namespace e2d

@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Application.h"
@@ -180,6 +181,8 @@ void Director::mainLoop(float dt) {
     if (_purgeRequested) return;
     // Textures decoded by the loader thread are uploaded and handed to their callbacks here.
     if (TextureCache* cache = TextureCache::peekInstance()) cache->processAsyncCompletions();
+    // HTTP answers reach their callbacks here, on the main thread.
+    if (HttpClient* http = HttpClient::peekInstance()) http->dispatchResponseCallbacks();
     for (auto& hook : _frameHooks)
         hook();
     if (_animating) {

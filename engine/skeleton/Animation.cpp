@@ -90,7 +90,7 @@ BoneTimeline::BoneTimeline(TimelineProperty property, int boneIndex, int keyCoun
       _property(property),
       _boneIndex(boneIndex) {}
 
-void BoneTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha,
+void BoneTimeline::apply(Skeleton& skeleton, float, float time, std::vector<SkeletonEvent>*, float alpha,
                          MixBlend blend) const {
     Bone& bone = *skeleton.getBones()[static_cast<size_t>(_boneIndex)];
     const BoneData& setup = bone.getData();
@@ -124,7 +124,7 @@ void BoneTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Even
     }
 }
 
-void ColorTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha,
+void ColorTimeline::apply(Skeleton& skeleton, float, float time, std::vector<SkeletonEvent>*, float alpha,
                           MixBlend blend) const {
     Slot& slot = *skeleton.getSlots()[static_cast<size_t>(_slotIndex)];
     const Color4F& setup = slot.getData().color;
@@ -144,8 +144,8 @@ void AttachmentTimeline::setKey(int key, float time, const std::string& attachme
     _names[static_cast<size_t>(key)] = attachmentName;
 }
 
-void AttachmentTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha,
-                               MixBlend blend) const {
+void AttachmentTimeline::apply(Skeleton& skeleton, float, float time, std::vector<SkeletonEvent>*,
+                               float alpha, MixBlend blend) const {
     if (alpha <= 0.0f) return;
     Slot& slot = *skeleton.getSlots()[static_cast<size_t>(_slotIndex)];
     const std::string* name = nullptr;
@@ -158,10 +158,10 @@ void AttachmentTimeline::apply(Skeleton& skeleton, float, float time, std::vecto
     slot.setAttachment(name->empty() ? nullptr : skeleton.getAttachment(_slotIndex, *name));
 }
 
-void EventTimeline::apply(Skeleton&, float lastTime, float time, std::vector<Event>* events, float,
+void EventTimeline::apply(Skeleton&, float lastTime, float time, std::vector<SkeletonEvent>* events, float,
                           MixBlend) const {
     if (!events) return;
-    for (const Event& e : _events) {
+    for (const SkeletonEvent& e : _events) {
         if (e.time > time) break;
         if (e.time > lastTime) events->push_back(e);
     }
@@ -178,8 +178,8 @@ bool Animation::hasTimeline(uint32_t propertyId) const {
     return std::binary_search(_propertyIds.begin(), _propertyIds.end(), propertyId);
 }
 
-void Animation::apply(Skeleton& skeleton, float lastTime, float time, bool loop, std::vector<Event>* events,
-                      float alpha, MixBlend blend) const {
+void Animation::apply(Skeleton& skeleton, float lastTime, float time, bool loop,
+                      std::vector<SkeletonEvent>* events, float alpha, MixBlend blend) const {
     bool looping = loop && _duration > 0.0f;
     float poseTime = looping ? std::fmod(time, _duration) : time;
     const EventTimeline* eventTimeline = nullptr;

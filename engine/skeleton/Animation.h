@@ -30,7 +30,7 @@ inline uint32_t timelinePropertyId(TimelineProperty property, int index) {
 class Timeline {
   public:
     virtual ~Timeline() = default;
-    virtual void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events,
+    virtual void apply(Skeleton& skeleton, float lastTime, float time, std::vector<SkeletonEvent>* events,
                        float alpha, MixBlend blend) const = 0;
     virtual uint32_t getPropertyId() const = 0;
     virtual float getDuration() const = 0;
@@ -67,8 +67,8 @@ class CurveTimeline : public Timeline {
 class BoneTimeline : public CurveTimeline {
   public:
     BoneTimeline(TimelineProperty property, int boneIndex, int keyCount);
-    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha,
-               MixBlend blend) const override;
+    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<SkeletonEvent>* events,
+               float alpha, MixBlend blend) const override;
     uint32_t getPropertyId() const override { return timelinePropertyId(_property, _boneIndex); }
     int getBoneIndex() const { return _boneIndex; }
 
@@ -80,8 +80,8 @@ class BoneTimeline : public CurveTimeline {
 class ColorTimeline : public CurveTimeline {
   public:
     ColorTimeline(int slotIndex, int keyCount) : CurveTimeline(keyCount, 4), _slotIndex(slotIndex) {}
-    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha,
-               MixBlend blend) const override;
+    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<SkeletonEvent>* events,
+               float alpha, MixBlend blend) const override;
     uint32_t getPropertyId() const override {
         return timelinePropertyId(TimelineProperty::Color, _slotIndex);
     }
@@ -95,8 +95,8 @@ class AttachmentTimeline : public Timeline {
   public:
     AttachmentTimeline(int slotIndex, int keyCount);
     void setKey(int key, float time, const std::string& attachmentName);
-    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha,
-               MixBlend blend) const override;
+    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<SkeletonEvent>* events,
+               float alpha, MixBlend blend) const override;
     uint32_t getPropertyId() const override {
         return timelinePropertyId(TimelineProperty::Attachment, _slotIndex);
     }
@@ -110,15 +110,15 @@ class AttachmentTimeline : public Timeline {
 
 class EventTimeline : public Timeline {
   public:
-    explicit EventTimeline(std::vector<Event> events) : _events(std::move(events)) {}
-    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha,
-               MixBlend blend) const override;
+    explicit EventTimeline(std::vector<SkeletonEvent> events) : _events(std::move(events)) {}
+    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<SkeletonEvent>* events,
+               float alpha, MixBlend blend) const override;
     uint32_t getPropertyId() const override { return timelinePropertyId(TimelineProperty::Event, 0); }
     float getDuration() const override { return _events.empty() ? 0.0f : _events.back().time; }
-    const std::vector<Event>& getEvents() const { return _events; }
+    const std::vector<SkeletonEvent>& getEvents() const { return _events; }
 
   private:
-    std::vector<Event> _events;  // by time
+    std::vector<SkeletonEvent> _events;  // by time
 };
 
 class Animation {
@@ -132,7 +132,7 @@ class Animation {
 
     // Poses the skeleton at `time` (wrapped when looping) and collects the events passed since
     // `lastTime`, once per loop crossed.
-    void apply(Skeleton& skeleton, float lastTime, float time, bool loop, std::vector<Event>* events,
+    void apply(Skeleton& skeleton, float lastTime, float time, bool loop, std::vector<SkeletonEvent>* events,
                float alpha, MixBlend blend) const;
 
   private:

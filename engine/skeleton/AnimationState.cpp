@@ -239,7 +239,7 @@ void AnimationState::applyEntry(Skeleton& skeleton, TrackEntry& entry, MixBlend 
     entry._animation->apply(skeleton, entry._lastApplied, entry._trackTime, entry._loop,
                             fireEvents ? &_events : nullptr, entry.alpha * mix, blend);
     entry._lastApplied = entry._trackTime;
-    for (const Event& e : _events)
+    for (const SkeletonEvent& e : _events)
         queue(AnimationEventType::Event, &entry, &e);
 }
 
@@ -258,8 +258,8 @@ void AnimationState::resetExclusive(Skeleton& skeleton, const TrackEntry& from, 
     }
 }
 
-void AnimationState::queue(AnimationEventType type, TrackEntry* entry, const Event* event) {
-    _queue.push_back({type, entry, event ? *event : Event{}, event != nullptr});
+void AnimationState::queue(AnimationEventType type, TrackEntry* entry, const SkeletonEvent* event) {
+    _queue.push_back({type, entry, event ? *event : SkeletonEvent{}, event != nullptr});
 }
 
 void AnimationState::drain() {
@@ -268,7 +268,7 @@ void AnimationState::drain() {
     // Listeners may queue more; those are delivered in the same pass.
     for (size_t i = 0; i < _queue.size(); ++i) {
         Queued q = _queue[i];
-        const Event* event = q.hasEvent ? &q.event : nullptr;
+        const SkeletonEvent* event = q.hasEvent ? &q.event : nullptr;
         if (q.entry->_listener) q.entry->_listener(q.type, q.entry, event);
         if (_listener) _listener(q.type, q.entry, event);
     }

@@ -48,7 +48,7 @@ class AnimationStateData : public Ref {
 enum class AnimationEventType { Start, Interrupt, End, Complete, Dispose, Event };
 
 class TrackEntry;
-using AnimationListener = std::function<void(AnimationEventType, TrackEntry*, const Event*)>;
+using AnimationListener = std::function<void(AnimationEventType, TrackEntry*, const SkeletonEvent*)>;
 
 class TrackEntry {
   public:
@@ -124,7 +124,7 @@ class AnimationState {
     struct Queued {
         AnimationEventType type;
         TrackEntry* entry;
-        Event event;
+        SkeletonEvent event;
         bool hasEvent;
     };
 
@@ -136,7 +136,7 @@ class AnimationState {
     void resetExclusive(Skeleton& skeleton, const TrackEntry& from, const TrackEntry& to, float alpha);
     void advanceMixing(TrackEntry& entry, float dt);
     void disposeChain(std::unique_ptr<TrackEntry> entry, bool end);
-    void queue(AnimationEventType type, TrackEntry* entry, const Event* event = nullptr);
+    void queue(AnimationEventType type, TrackEntry* entry, const SkeletonEvent* event = nullptr);
     void drain();
 
     RefPtr<AnimationStateData> _data;
@@ -144,7 +144,7 @@ class AnimationState {
     std::vector<Queued> _queue;
     // Entries removed from the tracks, kept until their Dispose has been delivered.
     std::vector<std::unique_ptr<TrackEntry>> _disposed;
-    std::vector<Event> _events;
+    std::vector<SkeletonEvent> _events;
     bool _draining = false;
     AnimationListener _listener;
 };

@@ -136,14 +136,14 @@ bool SkeletonAnimation::initWithData(SkeletonData* data, AnimationStateData* sta
     }
     _skeleton = std::make_unique<Skeleton>(data);
     _state = std::make_unique<AnimationState>(mixes.get());
-    _state->setListener([this](AnimationEventType type, TrackEntry* entry, const Event* event) {
+    _state->setListener([this](AnimationEventType type, TrackEntry* entry, const SkeletonEvent* event) {
         onStateEvent(type, entry, event);
     });
     _skeleton->updateWorldTransform();
     return true;
 }
 
-void SkeletonAnimation::onStateEvent(AnimationEventType type, TrackEntry* entry, const Event* event) {
+void SkeletonAnimation::onStateEvent(AnimationEventType type, TrackEntry* entry, const SkeletonEvent* event) {
     switch (type) {
         case AnimationEventType::Start:
             if (_startListener) _startListener(entry);

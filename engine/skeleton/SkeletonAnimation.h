@@ -28,7 +28,7 @@ class Texture2D;
 
 class SkeletonAnimation : public Node {
   public:
-    using EventListener = std::function<void(TrackEntry*, const Event&)>;
+    using EventListener = std::function<void(TrackEntry*, const SkeletonEvent&)>;
     using TrackListener = std::function<void(TrackEntry*)>;
 
     // Null data gives null. A null mix data gets a new one with no mixes.
@@ -94,7 +94,7 @@ class SkeletonAnimation : public Node {
         BlendFunc blend;
         int firstVertex, vertexCount, firstIndex, indexCount;
     };
-    void onStateEvent(AnimationEventType type, TrackEntry* entry, const Event* event);
+    void onStateEvent(AnimationEventType type, TrackEntry* entry, const SkeletonEvent* event);
 
     std::unique_ptr<Skeleton> _skeleton;
     std::unique_ptr<AnimationState> _state;

@@ -60,7 +60,7 @@ struct EventData {
 };
 
 // One fired event: its data and the values this key gave.
-struct Event {
+struct SkeletonEvent {
     const EventData* data = nullptr;
     float time = 0;
     int intValue = 0;

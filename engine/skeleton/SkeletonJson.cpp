@@ -607,10 +607,10 @@ bool Reader::readAnimation(const std::string& name, const JsonValue& map) {
     auto events = map.FindMember("events");
     if (events != map.MemberEnd()) {
         if (!events->value.IsArray()) return fail(where + ": 'events' is not an array");
-        std::vector<Event> keyed;
+        std::vector<SkeletonEvent> keyed;
         float previous = 0;
         for (const JsonValue& key : events->value.GetArray()) {
-            Event e;
+            SkeletonEvent e;
             if (!keyTime(key, previous, e.time, where + ", events")) return false;
             std::string eventName;
             if (!key.HasMember("name") || !string(key, "name", eventName, where))

@@ -36,7 +36,28 @@ bool toDouble(const std::string& s, double& out) {
 const char* usageText() {
     return "usage: orvane [--headless] [--window WxH] [--data-dir DIR] [--resources DIR] [--seed N]\n"
            "              [--now EPOCH] [--fixed-dt | --real-dt] [--frames N | --seconds S]\n"
-           "              [--screenshot T:FILE]... [--input FILE] [--scene NAME] [--autoplay]\n";
+           "              [--screenshot T:FILE]... [--input FILE] [--scene NAME[:ARG]] [--autoplay]\n";
+}
+
+const char* helpText() {
+    return "Orvane, a game about saving people by rocket.\n"
+           "\n"
+           "  --headless            no window (needs --frames or --seconds)\n"
+           "  --window WxH          device frame size in pixels (default 720x1280, fitted to the screen)\n"
+           "  --data-dir DIR        the writable folder of saves and settings\n"
+           "                        (default $XDG_DATA_HOME/orvane/ or ~/.local/share/orvane/)\n"
+           "  --resources DIR       the packaged resource root (default: the build's resources)\n"
+           "  --seed N              seed of the shared random generator, for repeatable runs\n"
+           "  --now EPOCH           the wall clock starts at that second since 1970\n"
+           "  --fixed-dt | --real-dt   time step: 1/60 s each frame (headless default) or real time\n"
+           "  --frames N | --seconds S  run that long in game time, then exit 0\n"
+           "  --screenshot T:FILE   a PNG of the whole frame at game time T (repeatable; folders are made)\n"
+           "  --input FILE          scripted input, one event a line: T tap X Y, T down X Y, T move X Y,\n"
+           "                        T up X Y, T key NAME, T background, T foreground (T in game seconds,\n"
+           "                        X Y in window pixels from the top left; '#' starts a comment)\n"
+           "  --scene NAME[:ARG]    a development scene instead of the game (listed below)\n"
+           "  --autoplay            the built-in player (not yet available)\n"
+           "  --help                this text\n";
 }
 
 std::string defaultDataDir() {

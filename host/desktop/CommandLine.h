@@ -47,6 +47,8 @@ struct CommandLine {
 // False with a one-line reason in `error` for anything it does not understand.
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
 const char* usageText();
+// Every option with a line or two about it.
+const char* helpText();
 // $XDG_DATA_HOME/orvane/, or ~/.local/share/orvane/ when XDG_DATA_HOME is unset or relative.
 std::string defaultDataDir();
 

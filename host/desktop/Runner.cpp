@@ -3,8 +3,10 @@
 #include <cstdio>
 
 #include "common/GameRun.h"
+#include "desktop/StartChecks.h"
 #include "desktop/audio/DesktopAudio.h"
 #include "desktop/services/DesktopHost.h"
+#include "devscenes/DevScenes.h"
 #include "engine/base/FileUtils.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/PlatformView.h"
@@ -28,35 +30,34 @@ int fail(const std::string& message, int status = 1) {
 int run(const CommandLine& cl) {
     auto* files = e2d::FileUtils::getInstance();
     std::string resources = cl.resources.empty() ? std::string(ORVANE_DEFAULT_RESOURCES) : cl.resources;
-    if (!files->isDirectoryExist(resources))
-        return fail("the resource folder " + resources + " does not exist");
-    files->setResourceRoot(resources);
     std::string dataDir = cl.dataDir.empty() ? defaultDataDir() : cl.dataDir;
-    if (!files->createDirectory(dataDir)) return fail("cannot create the data folder " + dataDir);
+    if (std::string error; !checkResourceFolder(resources, error) || !prepareDataFolder(dataDir, error))
+        return fail(error);
+    files->setResourceRoot(resources);
     files->setWritablePath(dataDir);
     // The host side of the game's services: system tool, statistics, leaderboard, audio.
     DesktopHost::install(files->getWritablePath(), !cl.headless);
     installDesktopAudio(cl.headless);
 
     e2d::MainLoopOptions options;
-    std::string error;
-    if (!prepareRun(cl, options, error)) return fail(error);
+    if (std::string error; !prepareRun(cl, options, error)) return fail(error);
     if (cl.autoplay) std::fprintf(stderr, "orvane: --autoplay is not yet available; running without it\n");
 
-    e2d::PlatformView* view = nullptr;
-    if (cl.headless) {
-        view = e2d::HeadlessView::create(cl.width, cl.height);
-        if (!view)
-            return fail("no headless GL context: " + e2d::PlatformView::getCreateError() +
-                        " (Mesa's EGL with the surfaceless platform is needed)");
-    } else {
-        view = e2d::SdlView::create("Orvane", cl.width, cl.height);
-        if (!view)
-            return fail("cannot open a window: " + e2d::PlatformView::getCreateError() +
-                        "; without a display run: orvane --headless --seconds 6 --screenshot 5:shot.png");
-    }
+    // The view of this run; a game that finds none asks for one the same way.
+    const auto makeView = [&cl](const std::string& title) -> e2d::PlatformView* {
+        if (cl.headless) return e2d::HeadlessView::create(cl.width, cl.height);
+        return e2d::SdlView::create(title, cl.width, cl.height);
+    };
+    e2d::View::setDefaultFactory(makeView);
+    e2d::PlatformView* view = makeView("Orvane");
+    if (!view && cl.headless)
+        return fail("no headless GL context: " + e2d::PlatformView::getCreateError() +
+                    " (Mesa's EGL with the surfaceless platform is needed)");
+    if (!view)
+        return fail("cannot open a window: " + e2d::PlatformView::getCreateError() +
+                    "; without a display run: orvane --headless --seconds 6 --screenshot 5:shot.png");
     view->retain();
-    if (!startFirstScene(cl, view, error)) {
+    if (std::string error; !startFirstScene(cl, view, error)) {
         shutDown(view);
         return fail(error);
     }
@@ -64,6 +65,7 @@ int run(const CommandLine& cl) {
     options.frameInterval = director->getAnimationInterval();
 
     int status = 0;
+    std::string error;
     {
         e2d::MainLoop loop(view, std::move(options));
         status = loop.run([director](float dt) { director->mainLoop(dt); });
@@ -83,7 +85,8 @@ int runMain(int argc, char** argv) {
         return 2;
     }
     if (cl.help) {
-        std::fputs(usageText(), stdout);
+        registerBuiltinDevScenes();
+        std::printf("%s\n%s\nscenes (--scene NAME):\n%s", usageText(), helpText(), devSceneHelp().c_str());
         return 0;
     }
     return run(cl);

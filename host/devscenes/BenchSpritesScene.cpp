@@ -1,6 +1,9 @@
 // `bench-sprites`: 10,000 sprites from one atlas, each with its own position, rotation, scale and colour,
-// all moving every frame, drawn through one batch.
+// all moving every frame, drawn through one batch. A line at the top gives the sprite count and the
+// real time a frame takes (the mean of the last half second, whatever the game's time step).
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "devscenes/DemoArt.h"
@@ -11,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
+#include "engine/text/Label.h"
 
 namespace orvane {
 
@@ -43,12 +47,25 @@ class BenchSprites : public Scene {
             _motion[size_t(i)] = {Vec2(Random::unit() * 120 - 60, Random::unit() * 120 - 60),
                                   Random::unit() * 180 - 90};
         }
+        const Vec2 origin = Director::getInstance()->getVisibleOrigin();
+        // The figures sit on a dark band of their own, readable over the sprites.
+        LayerColor* band = LayerColor::create(Color4B(8, 12, 36, 220), vs.width, 64);
+        band->setPosition(origin + Vec2(0, vs.height - 64));
+        addChild(band, 1);
+        _figures = Label::createWithTTF("10,000 sprites", "fonts/DejaVuSans.ttf", 24);
+        if (_figures) {
+            _figures->setPosition(origin + Vec2(vs.width / 2, vs.height - 32));
+            _figures->setTextColor(Color4B(255, 240, 200, 255));
+            _figures->setName("figures");
+            addChild(_figures, 2);
+        }
         _size = vs;
         scheduleUpdate();
         return true;
     }
 
     void update(float dt) override {
+        showFigures();
         const auto& children = _batch->getChildren();
         for (size_t i = 0; i < children.size(); ++i) {
             Node* s = children[i];
@@ -63,6 +80,22 @@ class BenchSprites : public Scene {
     }
 
   private:
+    void showFigures() {
+        const auto now = std::chrono::steady_clock::now();
+        // The first frames upload the atlas and build the batch: the count starts after them.
+        if (_frames++ < 2) _since = now;
+        const double seconds = std::chrono::duration<double>(now - _since).count();
+        if (seconds < 0.5 || _frames < 3 || !_figures) return;
+        const double ms = seconds * 1000.0 / double(_frames - 2);
+        char line[96];
+        const size_t count = _batch->getChildren().size();
+        std::snprintf(line, sizeof line, "%zu,%03zu sprites   %.1f ms a frame (%.0f frames a second)",
+                      count / 1000, count % 1000, ms, 1000.0 / ms);
+        _figures->setString(line);
+        _frames = 2;
+        _since = now;
+    }
+
     struct Motion {
         Vec2 velocity;
         float spin;
@@ -70,6 +103,9 @@ class BenchSprites : public Scene {
     SpriteBatchNode* _batch = nullptr;
     std::vector<Motion> _motion;
     Size _size;
+    Label* _figures = nullptr;
+    std::chrono::steady_clock::time_point _since;
+    int64_t _frames = 0;
 };
 
 }  // namespace

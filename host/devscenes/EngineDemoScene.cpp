@@ -160,9 +160,13 @@ class EngineDemo : public Scene {
         }
         _gem->setPosition(_centre + Vec2(std::cos(_t) * 220.0f, std::sin(_t) * 220.0f));
         _gem->setRotation(_t * 90.0f);
-        if (_panel)
-            _panel->setContentSize(
-                Size(420.0f + 180.0f * std::sin(_t * 1.3f), 140.0f + 40.0f * std::cos(_t)));
+        if (_panel) {
+            // The panel breathes around its caption and never gets narrower than the text.
+            const Size text = _caption->getContentSize();
+            const float roomX = Director::getInstance()->getVisibleSize().width - 16.0f;
+            const float width = std::min(roomX, text.width + 56.0f + 60.0f * (1.0f + std::sin(_t * 1.3f)));
+            _panel->setContentSize(Size(width, text.height + 48.0f + 20.0f * (1.0f + std::cos(_t))));
+        }
         for (size_t i = 0; i < _orbiters.size(); ++i) {
             float a = _t * 1.5f + float(i) * 6.2831853f / float(_orbiters.size());
             _orbiters[i]->setPosition(Vec2(128 + std::cos(a) * 80.0f, 128 + std::sin(a) * 80.0f));

@@ -13,27 +13,55 @@ using namespace e2d;
 namespace {
 // Above zero: asked after the listeners of the page's nodes.
 constexpr int kAfterNodes = 1;
+constexpr int kBigStep = 10;
 }  // namespace
 
-GalleryInput::GalleryInput(Node*, std::function<void(int)> turn, std::function<void(const Vec2&)> tap)
-    : _turn(std::move(turn)), _tap(std::move(tap)) {
+GalleryKey galleryKeyFor(int code) {
+    using Kind = GalleryKey::Kind;
+    if (code >= keycode::NUM_0 && code < keycode::NUM_0 + 10) return {Kind::Digit, code - keycode::NUM_0};
+    switch (code) {
+        case keycode::RIGHT:
+        case keycode::DOWN:
+        case keycode::SPACE:
+            return {Kind::Turn, 1};
+        case keycode::LEFT:
+        case keycode::UP:
+            return {Kind::Turn, -1};
+        case keycode::PAGE_DOWN:
+            return {Kind::Turn, kBigStep};
+        case keycode::PAGE_UP:
+            return {Kind::Turn, -kBigStep};
+        case keycode::HOME:
+        case keycode::BACK:
+            return {Kind::Contents, 0};
+        case keycode::END:
+            return {Kind::Last, 0};
+        case keycode::ENTER:
+            return {Kind::Enter, 0};
+        case keycode::BACKSPACE:
+            return {Kind::Backspace, 0};
+        default:
+            return {};
+    }
+}
+
+GalleryInput::GalleryInput(std::function<void(const GalleryKey&)> key, std::function<void(const Vec2&)> tap)
+    : _key(std::move(key)), _tap(std::move(tap)) {
     _dispatcher = Director::getInstance()->getEventDispatcher();
     _dispatcher->retain();
-    EventDispatcher* dispatcher = _dispatcher;
     _touches = EventListenerTouchOneByOne::create();
     _touches->retain();
     _touches->onTouchBegan = [](Touch*, Event*) { return true; };
     _touches->onTouchEnded = [this](Touch* touch, Event*) { _tap(touch->getLocation()); };
-    dispatcher->addEventListenerWithFixedPriority(_touches, kAfterNodes);
+    _dispatcher->addEventListenerWithFixedPriority(_touches, kAfterNodes);
 
     _keys = EventListenerKeyboard::create();
     _keys->retain();
-    _keys->onKeyPressed = [this](EventKeyboard::KeyCode key, Event*) {
-        const int code = static_cast<int>(key);
-        if (code == keycode::RIGHT || code == keycode::DOWN || code == keycode::SPACE) _turn(1);
-        if (code == keycode::LEFT || code == keycode::UP) _turn(-1);
+    _keys->onKeyPressed = [this](EventKeyboard::KeyCode code, Event*) {
+        GalleryKey command = galleryKeyFor(static_cast<int>(code));
+        if (command.kind != GalleryKey::Kind::None) _key(command);
     };
-    dispatcher->addEventListenerWithFixedPriority(_keys, kAfterNodes);
+    _dispatcher->addEventListenerWithFixedPriority(_keys, kAfterNodes);
 }
 
 GalleryInput::~GalleryInput() {

@@ -1,8 +1,13 @@
 // `gallery`: every frame animation, skeletal animation, particle configuration and body definition of
 // the resource root (its Test/ folder included), one page at a time, each named on screen; bodies are
-// drawn as outlines over their stand-in pictures and turn in a small physics world, and a last page
-// blows debris apart every few seconds. Until a key or touch arrives the pages turn by themselves every
-// few seconds, so that timed headless screenshots show each of them.
+// drawn as outlines over their stand-in pictures and turn in a small physics world, and a page blows
+// debris apart every few seconds. The UI pages follow (label styles, buttons, switcher, sounds).
+//
+// The first page lists the others by group; tapping a line goes there. Arrow keys and space turn one
+// page, page up and down ten, home or escape go back to the list, end to the last page, and digits
+// followed by enter to that page; a tap on the left or right half turns back or on. Each page shown is
+// logged. Until a key or touch arrives the pages turn by themselves every few seconds, so that timed
+// headless screenshots show each of them; a run opened on a chosen page (gallery:N) stays there.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -41,6 +46,8 @@ namespace {
 
 const char* const kFont = "fonts/DejaVuSans.ttf";
 constexpr float kTourSeconds = 3.0f;
+constexpr float kTitleHeight = 100.0f;
+const Color4B kHintColour(150, 160, 200, 255);
 
 // Resource names below a folder of the resource root, with the given ending removed, sorted.
 void collect(const std::string& folder, const std::string& prefix, const std::string& ending,
@@ -82,6 +89,18 @@ void fit(Node* node, const Size& extent, float box) {
     if (longest > box) node->setScale(box / longest);
 }
 
+// Scales a label down to a width; shorter ones keep their size.
+void fitWidth(Node* node, float width) {
+    float w = node->getContentSize().width;
+    node->setScale(w > width ? width / w : 1.0f);
+}
+
+std::string lowered(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 class Gallery : public Scene {
   public:
     ~Gallery() override {
@@ -110,14 +129,45 @@ class Gallery : public Scene {
 
         buildPages();
         _title = label("", 30, _origin + Vec2(_size.width / 2, _size.height - 50));
-        _hint = label("left / right or tap: pages   tap a skeleton: its next animation", 18,
-                      _origin + Vec2(_size.width / 2, 30), Color4B(150, 160, 200, 255));
-        if (_title) addChild(_title, 5);
-        if (_hint) addChild(_hint, 5);
-        GalleryInput(
-            this, [this](int step) { userTurn(step); }, [this](const Vec2& p) { tap(p); });
+        _hint = label("", 18, _origin + Vec2(_size.width / 2, 30), kHintColour);
+        if (_title) {
+            _title->setName("gallery title");
+            addChild(_title, 5);
+        }
+        if (_hint) {
+            _hint->setName("gallery hint");
+            addChild(_hint, 5);
+        }
+        _input = std::make_unique<GalleryInput>([this](const GalleryKey& key) { onKey(key); },
+                                                [this](const Vec2& p) { tap(p); });
         show(0);
         scheduleUpdate();
+        return true;
+    }
+
+    // Opens the page an argument names (see createGalleryScene) and stops the tour there.
+    bool openAt(const std::string& argument, std::string& error) {
+        if (argument.empty()) return true;
+        const int count = static_cast<int>(_pages.size());
+        int index = -1;
+        if (std::all_of(argument.begin(), argument.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            const long number = argument.size() > 6 ? 0 : std::stol(argument);
+            if (number < 1 || number > count) {
+                error = "the gallery has pages 1 to " + std::to_string(count) + ", not " + argument;
+                return false;
+            }
+            index = static_cast<int>(number) - 1;
+        } else {
+            const std::string word = lowered(argument);
+            for (int i = 0; i < count && index < 0; ++i)
+                if (lowered(_pages[static_cast<size_t>(i)].title).find(word) != std::string::npos) index = i;
+            if (index < 0) {
+                error = "no gallery page has \"" + argument + "\" in its title (gallery:1 lists them)";
+                return false;
+            }
+        }
+        _touring = false;
+        show(index);
         return true;
     }
 
@@ -135,20 +185,91 @@ class Gallery : public Scene {
 
   private:
     struct Page {
+        std::string group;
         std::string title;
         std::function<void(Node*)> build;
     };
 
+    int pageCount() const { return static_cast<int>(_pages.size()); }
+
     void userTurn(int step) {
         _touring = false;
-        int n = static_cast<int>(_pages.size());
-        show(((_page + step) % n + n) % n);
+        _typed.clear();
+        const int n = pageCount();
+        // Ten pages on from near the end stops at the last page rather than wrapping far round.
+        int target = _page + step;
+        if (std::abs(step) > 1) target = std::clamp(target, 0, n - 1);
+        show((target % n + n) % n);
+    }
+
+    void jumpTo(int index) {
+        _touring = false;
+        _typed.clear();
+        show(std::clamp(index, 0, pageCount() - 1));
+    }
+
+    void onKey(const GalleryKey& key) {
+        using Kind = GalleryKey::Kind;
+        _touring = false;
+        switch (key.kind) {
+            case Kind::Turn:
+                userTurn(key.value);
+                break;
+            case Kind::Contents:
+                jumpTo(0);
+                break;
+            case Kind::Last:
+                jumpTo(pageCount() - 1);
+                break;
+            case Kind::Digit:
+                if (_typed.size() < 4) _typed += static_cast<char>('0' + key.value);
+                showHint();
+                break;
+            case Kind::Backspace:
+                if (_typed.empty()) {
+                    userTurn(-1);
+                } else {
+                    _typed.pop_back();
+                    showHint();
+                }
+                break;
+            case Kind::Enter:
+                if (_typed.empty()) {
+                    userTurn(1);
+                } else {
+                    const int number = std::stoi(_typed);
+                    _typed.clear();
+                    if (number >= 1 && number <= pageCount()) {
+                        jumpTo(number - 1);
+                    } else {
+                        showHint("no page " + std::to_string(number) + ": the pages are 1 to " +
+                                 std::to_string(pageCount()));
+                    }
+                }
+                break;
+            case Kind::None:
+                break;
+        }
     }
 
     void tap(const Vec2& point) {
         _touring = false;
+        if (point.y > _origin.y + _size.height - kTitleHeight) {
+            jumpTo(0);
+            return;
+        }
         if (_tapHandler && _tapHandler(point)) return;
         userTurn(point.x < _origin.x + _size.width / 2 ? -1 : 1);
+    }
+
+    void showHint(const std::string& message = "") {
+        if (!_hint) return;
+        std::string text = message;
+        if (text.empty() && !_typed.empty()) text = "go to page " + _typed + "_   (enter)";
+        if (text.empty())
+            text = "tap left / right or arrow keys: pages   page up / down: ten   home: the list of pages";
+        _hint->setString(text);
+        fitWidth(_hint, _size.width - 20);
     }
 
     void show(int index) {
@@ -160,13 +281,82 @@ class Gallery : public Scene {
         _holder = Node::create();
         addChild(_holder, 0);
         const Page& page = _pages[static_cast<size_t>(index)];
-        if (_title)
-            _title->setString(page.title + "   (" + std::to_string(index + 1) + "/" +
-                              std::to_string(_pages.size()) + ")");
+        const std::string numbered =
+            page.title + "   (" + std::to_string(index + 1) + "/" + std::to_string(_pages.size()) + ")";
+        if (_title) {
+            _title->setString(numbered);
+            fitWidth(_title, _size.width - 40);
+        }
+        showHint();
+        log("gallery: page %s", numbered.c_str());
         page.build(_holder);
     }
 
+    // The first page: every group of pages with its page numbers; a tap on a line goes there.
+    void contents(Node* holder) {
+        struct Line {
+            Label* label;
+            int first;
+        };
+        auto lines = std::make_shared<std::vector<Line>>();
+        size_t groups = 0;
+        for (size_t i = 1; i < _pages.size(); ++i)
+            groups += _pages[i].group != _pages[i - 1].group;
+        float y = _origin.y + _size.height - 150;
+        const float step =
+            std::min(46.0f, (_size.height - 480) / static_cast<float>(std::max<size_t>(groups, 1)));
+        for (size_t i = 1; i < _pages.size();) {
+            size_t last = i;
+            while (last + 1 < _pages.size() && _pages[last + 1].group == _pages[i].group)
+                ++last;
+            std::string range = std::to_string(i + 1);
+            if (last > i) range += " - " + std::to_string(last + 1);
+            if (Label* l = label(range + "   " + _pages[i].group, 26, _origin + Vec2(60, y))) {
+                l->setAnchorPoint(Vec2(0, 0.5f));
+                fitWidth(l, _size.width - 120);
+                holder->addChild(l);
+                lines->push_back({l, static_cast<int>(i)});
+            }
+            y -= step;
+            i = last + 1;
+        }
+        const char* const help[] = {
+            "tap a line to go there; tap the title to come back",
+            "right, down, space or enter: the next page;  left, up: the one before",
+            "page down / page up: ten pages on / back;  end: the last page",
+            "home or escape: this list;  digits, then enter: that page",
+            "tap the left or right half of a page: back or on",
+            "tap a skeleton: its next animation;  press the buttons, tap the sounds",
+            "orvane --scene gallery:N opens page N; gallery:buttons the first page",
+            "whose title has that word",
+        };
+        y -= 30;
+        for (const char* line : help) {
+            if (Label* l = label(line, 19, _origin + Vec2(60, y), kHintColour)) {
+                l->setAnchorPoint(Vec2(0, 0.5f));
+                fitWidth(l, _size.width - 120);
+                holder->addChild(l);
+            }
+            y -= 30;
+        }
+        _tapHandler = [this, lines](const Vec2& p) {
+            for (const Line& line : *lines) {
+                Rect box = line.label->getBoundingBox();
+                // The whole row answers, not only its letters.
+                box.origin.x = _origin.x;
+                box.size.width = _size.width;
+                if (box.containsPoint(p)) {
+                    jumpTo(line.first);
+                    return true;
+                }
+            }
+            return false;
+        };
+    }
+
     void buildPages() {
+        _pages.push_back(
+            {"contents", "Gallery: the list of pages", [this](Node* holder) { contents(holder); }});
         // The game's frame animations draw from its packed sheets, which the game loads at start.
         for (const std::string& sheet : namesIn("TexturePacker", {".plist"}))
             SpriteFrameCache::getInstance()->addSpriteFramesWithFile("TexturePacker/" + sheet + ".plist");
@@ -176,22 +366,29 @@ class Gallery : public Scene {
             std::vector<std::string> names(
                 frames.begin() + static_cast<long>(first),
                 frames.begin() + static_cast<long>(std::min(frames.size(), first + perPage)));
-            _pages.push_back({"frame animations", [this, names](Node* holder) { frameGrid(holder, names); }});
+            _pages.push_back({"frame animations", "frame animations",
+                              [this, names](Node* holder) { frameGrid(holder, names); }});
         }
-        for (const std::string& name : namesIn("Animation/Spine", {".json"}))
-            _pages.push_back({"skeleton " + name, [this, name](Node* holder) { skeleton(holder, name); }});
+        for (const std::string& name : namesIn("Animation/Spine", {".json"})) {
+            const size_t slash = name.rfind('/');
+            const std::string folder = slash == std::string::npos ? "" : ": " + name.substr(0, slash);
+            _pages.push_back({"skeletons" + folder, "skeleton " + name,
+                              [this, name](Node* holder) { skeleton(holder, name); }});
+        }
         std::vector<std::string> emitters = namesIn("Particle", {".plist"});
         for (size_t first = 0; first < emitters.size(); first += 2) {
             std::vector<std::string> names(
                 emitters.begin() + static_cast<long>(first),
                 emitters.begin() + static_cast<long>(std::min(emitters.size(), first + 2)));
-            _pages.push_back({"particles", [this, names](Node* holder) { particles(holder, names); }});
+            _pages.push_back({"particle emitters", "particles",
+                              [this, names](Node* holder) { particles(holder, names); }});
         }
         for (const std::string& name : namesIn("PhysicsEditor", {".plist"}))
-            _pages.push_back({"bodies " + name, [this, name](Node* holder) { bodies(holder, name); }});
-        _pages.push_back({"debris", [this](Node* holder) { debris(holder); }});
+            _pages.push_back(
+                {"physics bodies", "bodies " + name, [this, name](Node* holder) { bodies(holder, name); }});
+        _pages.push_back({"debris", "debris", [this](Node* holder) { debris(holder); }});
         for (const gallery::UiPage& page : gallery::uiPages())
-            _pages.push_back({page.title, [this, create = page.create](Node* holder) {
+            _pages.push_back({page.group, page.title, [this, create = page.create](Node* holder) {
                                   if (Node* node = create()) {
                                       node->setPosition(_origin);
                                       holder->addChild(node);
@@ -250,14 +447,15 @@ class Gallery : public Scene {
             if (animations.empty()) return;
             const Animation* a = animations[*index % animations.size()].get();
             node->setAnimation(0, a, true);
-            if (caption)
-                caption->setString("animation " + a->getName() + " (" +
-                                   std::to_string(*index % animations.size() + 1) + "/" +
-                                   std::to_string(animations.size()) + ")");
+            const std::string text = "animation " + a->getName() + " (" +
+                                     std::to_string(*index % animations.size() + 1) + "/" +
+                                     std::to_string(animations.size()) + ")";
+            if (caption) caption->setString(text);
+            log("gallery: skeleton %s", text.c_str());
         };
         play();
         auto shown = std::make_shared<float>(0.0f);
-        node->setEventListener([events, shown](TrackEntry*, const Event& e) {
+        node->setEventListener([events, shown](TrackEntry*, const SkeletonEvent& e) {
             if (events) events->setString("event " + e.data->name);
             *shown = 0.8f;
         });
@@ -396,14 +594,21 @@ class Gallery : public Scene {
     Label* _hint = nullptr;
     std::function<void(float)> _pageUpdate;
     std::function<bool(const Vec2&)> _tapHandler;
+    std::unique_ptr<GalleryInput> _input;
+    std::string _typed;  // digits of a page number being typed
     bool _touring = true;
     float _tourClock = 0;
 };
 
 }  // namespace
 
-Scene* createGalleryScene() {
-    return createAutoreleased<Gallery>();
+Scene* createGalleryScene(const std::string& argument, std::string& error) {
+    Gallery* gallery = createAutoreleased<Gallery>();
+    if (!gallery) {
+        error = "the gallery could not be built";
+        return nullptr;
+    }
+    return gallery->openAt(argument, error) ? gallery : nullptr;
 }
 
 }  // namespace orvane

@@ -9,6 +9,7 @@
 
 #include "common/GameRun.h"
 #include "desktop/CommandLine.h"
+#include "desktop/StartChecks.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/platform/MainLoop.h"
@@ -48,6 +49,10 @@ void finish(e2d::PlatformView* view, int status, const std::string& error) {
 
 void run(const CommandLine& cl, bool fixedSize) {
     auto* files = e2d::FileUtils::getInstance();
+    if (std::string error; !prepareDataFolder(kDataFolder, error)) {
+        fail(error);
+        return;
+    }
     files->setWritablePath(kDataFolder);
     WebHost::install(files->getWritablePath());
     installWebAudio();
@@ -129,9 +134,9 @@ int start(int argc, char** argv) {
     for (const auto& a : args)
         fixedSize = fixedSize || a.rfind("--window", 0) == 0;
 
-    auto* files = e2d::FileUtils::getInstance();
-    if (!files->isDirectoryExist(kResourceRoot)) return fail("the game's resources did not load");
-    files->setResourceRoot(kResourceRoot);
+    if (!checkResourceFolder(kResourceRoot, error))
+        return fail("the game's resources did not load: " + error);
+    e2d::FileUtils::getInstance()->setResourceRoot(kResourceRoot);
     e2d::WebFileSystem::mountPersistent(kDataFolder,
                                         [cl, fixedSize](bool, const std::string&) { run(cl, fixedSize); });
     return 0;

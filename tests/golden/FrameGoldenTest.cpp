@@ -11,49 +11,17 @@
 #include "desktop/Runner.h"
 #include "engine/base/FileUtils.h"
 #include "engine/render/Image.h"
+#include "support/GoldenCompare.h"
 #include "support/ScratchDir.h"
 
 using namespace e2d;
 
-namespace {
-
-struct Difference {
-    double meanAbs = 0;        // mean absolute channel difference, 0..255
-    double farPixelShare = 0;  // share of pixels with a channel off by more than 24
-};
-
-Difference compare(const Image& a, const Image& b) {
-    Difference d;
-    long far = 0;
-    double sum = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x) {
-            Color4B p = a.getPixel(x, y), q = b.getPixel(x, y);
-            int worst = 0;
-            for (auto [u, v] : {std::pair<int, int>{p.r, q.r}, {p.g, q.g}, {p.b, q.b}}) {
-                sum += std::abs(u - v);
-                worst = std::max(worst, std::abs(u - v));
-            }
-            if (worst > 24) ++far;
-        }
-    const double pixels = double(a.getWidth()) * a.getHeight();
-    d.meanAbs = sum / (pixels * 3);
-    d.farPixelShare = double(far) / pixels;
-    return d;
-}
-
-RefPtr<Image> load(const std::string& path) {
-    RefPtr<Image> image = new Image();
-    image->release();
-    if (!image->initWithImageFile(path)) return nullptr;
-    return image;
-}
-
-}  // namespace
+using test::compare;
+using test::Difference;
 
 TEST(FrameGolden, StartUpAndPlayScenesLookAsStored) {
     static AppDelegate app;
-    orvane::setGameStarter([] { return app.applicationDidFinishLaunching(); });
+    orvane::setGameApplication(&app);
     ScratchDir scratch;
     const std::string start = scratch.path() + "start.png", play = scratch.path() + "play.png";
     std::vector<std::string> args = {"orvane",       "--headless",
@@ -72,7 +40,7 @@ TEST(FrameGolden, StartUpAndPlayScenesLookAsStored) {
     for (const auto& [shot, name] :
          {std::pair<std::string, std::string>{start, "start.png"}, {play, "play.png"}}) {
         SCOPED_TRACE(name);
-        RefPtr<Image> now = load(shot);
+        RefPtr<Image> now = test::loadImage(shot);
         ASSERT_TRUE(now);
         EXPECT_EQ(now->getWidth(), 720);
         EXPECT_EQ(now->getHeight(), 1280);
@@ -81,7 +49,7 @@ TEST(FrameGolden, StartUpAndPlayScenesLookAsStored) {
                         now->saveToFile(stored + name));
             continue;
         }
-        RefPtr<Image> expected = load(stored + name);
+        RefPtr<Image> expected = test::loadImage(stored + name);
         ASSERT_TRUE(expected) << "no stored picture; run with ORVANE_UPDATE_GOLDEN=1";
         ASSERT_EQ(expected->getWidth(), now->getWidth());
         ASSERT_EQ(expected->getHeight(), now->getHeight());

@@ -1,10 +1,9 @@
 #include "Command.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "Platform/DesktopDeviceCode.h"
+#include "Storage/FileBytes.h"
 
 const std::string& ToolContext::deviceCode() {
     if (_deviceCode.empty()) _deviceCode = DesktopDeviceCode::get(dataDir);
@@ -35,19 +34,10 @@ int usageError(const CommandGroup& group, const std::string& message) {
     return kExitUsage;
 }
 
-bool readWholeFile(const std::string& path, std::string& out) {
-    out.clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        fail(path + ": " + std::strerror(errno));
-        return false;
-    }
-    char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        out.append(chunk, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    if (!ok) fail(path + ": read error");
-    return ok;
+bool readWholeFile(const std::string& path, std::string& out, size_t limit, const std::string& limitNote) {
+    std::string why;
+    if (storage::readFileText(path, out, limit, &why)) return true;
+    const bool tooLong = why.rfind("longer", 0) == 0;
+    fail(path + ": " + why + (tooLong && !limitNote.empty() ? " (" + limitNote + ")" : ""));
+    return false;
 }

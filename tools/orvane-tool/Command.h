@@ -3,6 +3,7 @@
 // static CommandRegistrar; main() parses the shared options and hands the rest to the group named by
 // the first argument. A command prints one clear line on failure and returns a non-zero status.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,5 +49,10 @@ int fail(const std::string& message);
 // A usage error for a group: the message and the group's usage lines; returns kExitUsage.
 int usageError(const CommandGroup& group, const std::string& message);
 
-// Whole-file helpers that report through fail().
-bool readWholeFile(const std::string& path, std::string& out);
+// The most any command reads of a file it is given (a save has a smaller limit of its own).
+constexpr size_t kMaxToolInputBytes = size_t(64) << 20;
+
+// Reads a whole file of at most limit bytes; otherwise reports through fail(), adding limitNote when
+// the file is too long, and returns false.
+bool readWholeFile(const std::string& path, std::string& out, size_t limit = kMaxToolInputBytes,
+                   const std::string& limitNote = "");

@@ -15,7 +15,8 @@ const CommandGroup& group();
 int decode(const std::vector<std::string>& args, ToolContext& context) {
     if (args.size() != 1) return usageError(group(), "save decode takes one FILE");
     std::string bytes;
-    if (!readWholeFile(args[0], bytes)) return kExitFailed;
+    if (!readWholeFile(args[0], bytes, GameIOTools::kMaxSaveFileBytes, "no save the game reads is that long"))
+        return kExitFailed;
     std::string text;
     if (!GameIOTools::unzipSecretFromBytes(text, reinterpret_cast<const uint8_t*>(bytes.data()),
                                            bytes.size())) {
@@ -44,9 +45,7 @@ int encode(const std::vector<std::string>& args, ToolContext& context) {
     std::string json;
     if (!readWholeFile(args[0], json)) return kExitFailed;
     rapidjson::Document doc;
-    if (!parseJsonText(doc, json)) {
-        return fail(args[0] + ": not valid JSON (" + std::to_string(doc.GetErrorOffset()) + ")");
-    }
+    if (!parseJsonText(doc, json)) return fail(args[0] + ": not valid JSON " + jsonTextError(json));
     if (!doc.IsObject()) return fail(args[0] + ": a save must be a JSON object");
     const rapidjson::Value* device = jsonMember(doc, kDeviceMember);
     if (!device) {
@@ -60,8 +59,14 @@ int encode(const std::vector<std::string>& args, ToolContext& context) {
             stderr,
             "note: the \"user device\" member is not this device's; this game will ignore the save\n");
     }
-    if (!GameIOTools::zipSecretToFullPath(jsonToCompactText(doc), args[1]))
-        return fail(args[1] + ": cannot write");
+    const std::string text = jsonToCompactText(doc);
+    // A longer save would read back as damaged: the game would start afresh.
+    if (text.size() > GameIOTools::kMaxSaveTextBytes) {
+        return fail(args[0] + ": the save text would be " + std::to_string(text.size()) +
+                    " bytes; the game reads saves of at most " +
+                    std::to_string(GameIOTools::kMaxSaveTextBytes >> 20) + " MiB");
+    }
+    if (!GameIOTools::zipSecretToFullPath(text, args[1])) return fail(args[1] + ": cannot write");
     return kExitOk;
 }
 

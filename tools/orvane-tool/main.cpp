@@ -43,11 +43,23 @@ int main(int argc, char** argv) {
         printUsage(stderr);
         return kExitUsage;
     }
+    if (args[i] == "help") {
+        printUsage(stdout);
+        return kExitOk;
+    }
     const CommandGroup* group = CommandRegistry::find(args[i]);
     if (!group) {
         std::fprintf(stderr, "orvane-tool: unknown command %s\n", args[i].c_str());
         printUsage(stderr);
         return kExitUsage;
+    }
+    // "save --help", "tables check -h": the group's own usage.
+    for (size_t k = i + 1; k < args.size(); ++k) {
+        if (args[k] == "--help" || args[k] == "-h") {
+            for (const auto& line : group->usage)
+                std::printf("usage: orvane-tool %s\n", line.c_str());
+            return kExitOk;
+        }
     }
 
     // Engine log lines would mix with the output; only errors are shown.

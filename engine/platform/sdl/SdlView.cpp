@@ -199,6 +199,14 @@ int keyCodeFromSdl(int key) {
             return keycode::BACKSPACE;
         case SDLK_MENU:
             return keycode::MENU;
+        case SDLK_PAGEUP:
+            return keycode::PAGE_UP;
+        case SDLK_PAGEDOWN:
+            return keycode::PAGE_DOWN;
+        case SDLK_HOME:
+            return keycode::HOME;
+        case SDLK_END:
+            return keycode::END;
         default:
             return keycode::UNKNOWN;
     }

@@ -50,6 +50,17 @@ void WorkQueue::post(std::function<void()> job) {
     _state->jobs.push_back(std::move(job));
 }
 
+void WorkQueue::finish() {
+    // There is no other thread to wait for: what is queued runs now, in order.
+    while (!_state->stopped && !_state->jobs.empty()) {
+        std::function<void()> job = std::move(_state->jobs.front());
+        _state->jobs.pop_front();
+        _state->running = true;
+        job();
+        _state->running = false;
+    }
+}
+
 void WorkQueue::stop() {
     // A job of this queue may be the caller (it runs on the main thread too); it finishes normally.
     _state->stopped = true;

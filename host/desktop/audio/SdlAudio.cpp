@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <climits>
@@ -20,6 +21,22 @@ int mixerVolume(float volume) {
     return static_cast<int>(std::lround(std::min(volume, 1.0f) * MIX_MAX_VOLUME));
 }
 
+void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA prints several lines of its own for every device it cannot find while SDL probes it; the one
+// warning below says all a person needs. The library stays loaded so that SDL opens this same copy.
+void quietAlsa() {
+    static const bool done = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (!alsa) return true;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+        if (setHandler) setHandler(&ignoreAlsaMessage);
+        return true;
+    }();
+    (void)done;
+}
+
 int nextId(int& counter) {
     int id = counter;
     counter = counter == INT_MAX ? 1 : counter + 1;
@@ -33,14 +50,20 @@ class SdlAudioDevice {
   public:
     static std::shared_ptr<SdlAudioDevice> acquire() {
         static std::weak_ptr<SdlAudioDevice> shared;
+        // A machine without a sound device says so once, not for every player that asks.
+        static bool failed = false;
         if (auto device = shared.lock()) return device;
+        if (failed) return nullptr;
+        quietAlsa();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            failed = true;
             e2d::logWarning("audio: no audio device (%s); sounds are off", SDL_GetError());
             return nullptr;
         }
         Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
         if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-            e2d::logWarning("audio: cannot open the mixer (%s); sounds are off", Mix_GetError());
+            failed = true;
+            e2d::logWarning("audio: no audio device (%s); sounds are off", Mix_GetError());
             Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return nullptr;

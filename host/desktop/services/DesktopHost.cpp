@@ -13,9 +13,11 @@
 #include <rapidjson/writer.h>
 
 #include "Platform/DesktopDeviceCode.h"
+#include "Platform/PlatformBridge.h"
 #include "engine/base/Clock.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 
 extern char** environ;
 
@@ -34,6 +36,13 @@ std::shared_ptr<DesktopHost> DesktopHost::install(const std::string& writableDir
     HostServices::installStatistics(host);
     HostServices::installLeaderBoard(host);
     HostServices::installActivity(host);
+    HostServices::installPlatformBridge(host);
+    // The engine's frame runs the native events outside the game's main-thread queue and its lock.
+    std::weak_ptr<DesktopHost> weak = host;
+    e2d::Director::getInstance()->addFrameHook([weak] {
+        auto h = weak.lock();
+        if (h && h->_nativeEventsAsked.exchange(false)) PlatformBridge::queryNativeEvent();
+    });
     return host;
 }
 
@@ -188,4 +197,8 @@ void DesktopHost::openBoards(const std::string& boardId) {
 
 void DesktopHost::logEvent(const std::string& text) {
     appendLine("activity.log", std::to_string(e2d::Clock::wallSeconds()) + " " + text);
+}
+
+void DesktopHost::queryNativeEventOnGLThread() {
+    _nativeEventsAsked = true;
 }

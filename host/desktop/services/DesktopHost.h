@@ -4,6 +4,7 @@
 // writable folder. Nothing here runs a shell; a web page opens through xdg-open with the address as a
 // single argument, and only for http(s) addresses.
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -13,7 +14,8 @@
 class DesktopHost : public HostSystemTool,
                     public HostStatisticsManager,
                     public HostLeaderBoard,
-                    public HostActivity {
+                    public HostActivity,
+                    public HostPlatformBridge {
   public:
     // Installs a host writing under `writableDir` in every slot. `interactive` allows opening pages.
     static std::shared_ptr<DesktopHost> install(const std::string& writableDir, bool interactive);
@@ -43,6 +45,11 @@ class DesktopHost : public HostSystemTool,
 
     void logEvent(const std::string& text) override;
 
+    // Native events run on the main thread at the start of the next frame. Asking never waits for
+    // the main thread, which may itself be waiting for the worker that asks (a queue stopping its
+    // loading thread).
+    void queryNativeEventOnGLThread() override;
+
     // Best score kept for a board, or -1.
     int bestScore(const std::string& boardId);
 
@@ -52,4 +59,5 @@ class DesktopHost : public HostSystemTool,
     std::string _dir;
     bool _interactive;
     std::mutex _mutex;
+    std::atomic<bool> _nativeEventsAsked{false};
 };

@@ -214,9 +214,11 @@ void report(ItemButton* button, Node* page, const std::string& name, float x, fl
     if (!line) return;
     auto counts = std::make_shared<ButtonReport>();
     auto show = [line, counts, name](const char* last) {
-        line->setString(name + ": " + last + "  (pressed " + std::to_string(counts->pressed) + ", clicked " +
-                        std::to_string(counts->clicked) + ", canceled " + std::to_string(counts->canceled) +
-                        ")");
+        const std::string text = name + ": " + last + "  (pressed " + std::to_string(counts->pressed) +
+                                 ", clicked " + std::to_string(counts->clicked) + ", canceled " +
+                                 std::to_string(counts->canceled) + ")";
+        line->setString(text);
+        log("gallery: button %s", text.c_str());
     };
     button->setPressedCallback([counts, show] {
         ++counts->pressed;
@@ -371,6 +373,7 @@ Node* sounds() {
                                  Color4B(255, 230, 120, 255), Vec2(0.5f, 0.5f));
     auto setStatus = [status](const std::string& line) {
         if (status) status->setString(line);
+        log("gallery: %s", line.c_str());
     };
 
     const std::vector<std::string> effects = soundNames("Audio/Effect/");
@@ -453,13 +456,14 @@ std::vector<UiPage> uiPages() {
     const size_t styles = label_style::all().size();
     const size_t stylePages = (styles + kStylesPerPage - 1) / kStylesPerPage;
     for (size_t i = 0; i < stylePages; ++i)
-        pages.push_back({"Label styles " + std::to_string(i + 1) + "/" + std::to_string(stylePages),
+        pages.push_back({"label styles",
+                         "Label styles " + std::to_string(i + 1) + "/" + std::to_string(stylePages),
                          [i] { return styleRows(i * kStylesPerPage); }});
-    pages.push_back({"Label looks: light, grey, pulse, counting", labelLooks});
-    pages.push_back({"Buttons (press them)", buttons});
-    pages.push_back({"Scroll switcher", switcher});
-    pages.push_back({"Number formatting", numbers});
-    pages.push_back({"Sounds and music (tap to play)", sounds});
+    pages.push_back({"label looks", "Label looks: light, grey, pulse, counting", labelLooks});
+    pages.push_back({"buttons (press them)", "Buttons (press them)", buttons});
+    pages.push_back({"scroll switcher", "Scroll switcher", switcher});
+    pages.push_back({"number formatting", "Number formatting", numbers});
+    pages.push_back({"sounds and music (tap to play)", "Sounds and music (tap to play)", sounds});
     return pages;
 }
 

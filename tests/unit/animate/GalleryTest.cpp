@@ -6,6 +6,7 @@
 #include "devscenes/DevScenes.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
+#include "engine/text/Label.h"
 #include "support/GLTestEnv.h"
 
 using namespace e2d;
@@ -13,10 +14,9 @@ using namespace e2d;
 TEST_F(TestResources, GalleryShowsEveryPageWithoutErrors) {
     E2D_REQUIRE_GL();
     orvane::registerBuiltinDevScenes();
-    const orvane::DevSceneFactory* factory = orvane::findDevScene("gallery");
-    ASSERT_NE(factory, nullptr);
-    RefPtr<Scene> gallery((*factory)());
-    ASSERT_TRUE(gallery);
+    std::string error;
+    RefPtr<Scene> gallery(orvane::createDevScene("gallery", error));
+    ASSERT_TRUE(gallery) << error;
     Renderer renderer;
     ASSERT_TRUE(renderer.initGL());
     RefPtr<RenderTarget> target(RenderTarget::create(360, 640));
@@ -30,6 +30,13 @@ TEST_F(TestResources, GalleryShowsEveryPageWithoutErrors) {
         target->end(&renderer);
         renderer.render();
         drawn += renderer.getDrawCalls() > 0;
+        // Every page's title fits across the screen.
+        Node* title = gallery->getChildByName("gallery title");
+        ASSERT_NE(title, nullptr);
+        const Rect box = title->getBoundingBox();
+        const Size visible = Director::getInstance()->getVisibleSize();
+        EXPECT_GE(box.getMinX(), 0.0f) << static_cast<Label*>(title)->getString();
+        EXPECT_LE(box.getMaxX(), visible.width) << static_cast<Label*>(title)->getString();
     }
     gallery->onExit();
     EXPECT_EQ(drawn, 600);

@@ -120,7 +120,7 @@ TEST_F(SpineResources, SpineAnimationPlaysQueuesAndSetsBonesFromCode) {
     ASSERT_NE(hero, nullptr);
     scene->addChild(hero);
     std::vector<std::string> events;
-    hero->setEventListener([&](TrackEntry*, const Event& e) { events.push_back(e.data->name); });
+    hero->setEventListener([&](TrackEntry*, const SkeletonEvent& e) { events.push_back(e.data->name); });
     hero->setAnimation(0, static_cast<Animation*>(nullptr), true);
     EXPECT_EQ(hero->getCurrent(0), nullptr);
     hero->setAnimation(0, hero->getResource()->getAnimation("wave"), false);

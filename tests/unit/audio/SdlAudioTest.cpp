@@ -163,3 +163,20 @@ TEST_F(SdlAudioTest, OneMusicPlaysAtATimeAndPauseAllResumesOnlyWhatItPaused) {
 }
 
 }  // namespace
+
+// A machine whose sound device cannot be opened says so in one line, however many players ask and
+// whatever the sound library would print on its own. In a child process, as the failure is remembered.
+TEST(SdlAudioWithoutDevice, SaysSoInOneLine) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("SDL_AUDIODRIVER", "alsa", 1);
+            setenv("AUDIODEV", "orvane-no-such-device", 1);
+            e2d::Log::setSink(nullptr);
+            auto effect = SdlAudioEffect::create();
+            auto music = SdlAudioMusic::create();
+            auto again = SdlAudioEffect::create();
+            std::exit(effect || music || again ? 3 : 0);
+        },
+        ::testing::ExitedWithCode(0), "^\\[warning\\] audio: no audio device [^\n]*; sounds are off\n$");
+}

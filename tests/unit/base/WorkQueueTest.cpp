@@ -78,6 +78,21 @@ TEST(WorkQueue, StopWaitsForTheRunningJobAndDropsTheRest) {
     EXPECT_EQ(queue.pending(), 0u);
 }
 
+TEST(WorkQueue, FinishReturnsOnceEveryPostedJobHasRun) {
+    WorkQueue queue("test");
+    std::atomic<int> ran{0};
+    for (int i = 0; i < 5; ++i) {
+        queue.post([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            ++ran;
+        });
+    }
+    queue.finish();
+    EXPECT_EQ(ran.load(), 5);
+    EXPECT_EQ(queue.pending(), 0u);
+    queue.finish();  // nothing left: returns at once
+}
+
 TEST(WorkQueue, DetachedJobsRun) {
     std::atomic<bool> ran{false};
     runDetached([&] { ran = true; });

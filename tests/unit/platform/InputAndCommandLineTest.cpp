@@ -66,8 +66,9 @@ TEST(ScriptedInput, RefusesBadLinesNamingTheLine) {
 }
 
 TEST(KeyCodes, NamesRoundTrip) {
-    for (const char* name : {"back", "up", "down", "left", "right", "tab", "space", "enter", "backspace",
-                             "menu", "a", "z", "0", "9", "f1", "f12"}) {
+    for (const char* name :
+         {"back",   "up",       "down", "left", "right", "tab", "space", "enter", "backspace", "menu",
+          "pageup", "pagedown", "home", "end",  "a",     "z",   "0",     "9",     "f1",        "f12"}) {
         int code = keycode::fromName(name);
         EXPECT_NE(code, keycode::UNKNOWN) << name;
         EXPECT_EQ(keycode::toName(code), name);

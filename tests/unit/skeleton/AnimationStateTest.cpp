@@ -26,7 +26,7 @@ struct Rig {
         stateData->release();
         skeleton = std::make_unique<Skeleton>(data.get());
         state = std::make_unique<AnimationState>(stateData.get());
-        state->setListener([this](AnimationEventType type, TrackEntry* entry, const Event* event) {
+        state->setListener([this](AnimationEventType type, TrackEntry* entry, const SkeletonEvent* event) {
             static const char* kNames[] = {"start", "interrupt", "end", "complete", "dispose", "event"};
             std::string line =
                 std::string(kNames[static_cast<int>(type)]) + " " + entry->getAnimation()->getName();
@@ -252,7 +252,7 @@ TEST(AnimationStateListeners, ListenersMayChangeTheStateTheyListenTo) {
     Rig rig;
     int events = 0;
     TrackEntry* walk = rig.state->setAnimation(0, "walk", true);
-    walk->setListener([&](AnimationEventType type, TrackEntry*, const Event*) {
+    walk->setListener([&](AnimationEventType type, TrackEntry*, const SkeletonEvent*) {
         if (type != AnimationEventType::Event) return;
         ++events;
         rig.state->setAnimation(0, "wave", true);

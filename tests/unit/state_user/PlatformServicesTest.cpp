@@ -119,3 +119,13 @@ TEST(Sha256, MatchesTheStandardVectors) {
     EXPECT_EQ(Sha256::hex(Sha256::hash(std::string(1000000, 'a'))),
               "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
 }
+
+TEST(SystemServices, AHostWithoutAnAnswerGivesTheFallbacks) {
+    // A Java side hands an empty string over as null: the game sees "" and uses its defaults.
+    auto host = RecordingHost::install();
+    host->deviceCode = "";
+    host->languageTag = "";
+    EXPECT_EQ(SystemManager::getInstance()->getDeviceCode(), SystemManager::kFallbackDeviceCode);
+    EXPECT_EQ(SystemManager::getInstance()->getLanguage(), "eng");
+    HostServices::clear();
+}

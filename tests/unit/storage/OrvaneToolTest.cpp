@@ -115,6 +115,13 @@ TEST_F(OrvaneTool, BadInputGivesOneClearLineAndAFailingStatus) {
     put("junk.sav", "not a save at all");
     put("array.json", "[1,2]");
     put("broken.json", "{\"a\":");
+    // Bytes that unscramble to no text, a save text over the game's limit, and a folder.
+    std::string noise;
+    for (int i = 0; i < 3000; ++i)
+        noise += static_cast<char>((i * 7919 + 13) % 256);
+    put("noise.xson", noise);
+    put("huge.json", "{\"pad\":\"" + std::string(GameIOTools::kMaxSaveTextBytes, 'x') + "\"}");
+    ASSERT_TRUE(e2d::FileUtils::getInstance()->createDirectory(dir.path() + "folder"));
     struct Case {
         std::string args;
         int status;
@@ -124,7 +131,16 @@ TEST_F(OrvaneTool, BadInputGivesOneClearLineAndAFailingStatus) {
         {"save decode " + file("missing.sav"), 1, "No such file or directory"},
         {"save decode " + file("junk.sav"), 1, "not a readable save file"},
         {"save encode " + file("array.json") + " " + file("o.sav"), 1, "must be a JSON object"},
-        {"save encode " + file("broken.json") + " " + file("o.sav"), 1, "not valid JSON"},
+        {"save encode " + file("broken.json") + " " + file("o.sav"), 1,
+         "not valid JSON at byte 5: Invalid value."},
+        {"save encode " + file("huge.json") + " " + file("o.sav"), 1,
+         "the game reads saves of at most 8 MiB"},
+        {"save decode /dev/zero", 1, "/dev/zero: longer than"},
+        {"save encode /dev/zero " + file("o.sav"), 1, "/dev/zero: longer than 64 MiB"},
+        {"xson decode /dev/zero", 1, "/dev/zero: longer than 64 MiB"},
+        {"xson encode /dev/zero " + file("o.xson"), 1, "/dev/zero: longer than 64 MiB"},
+        {"xson decode " + file("noise.xson"), 1, "does not unscramble to text"},
+        {"save decode " + file("folder"), 1, "is a folder, not a file"},
         {"save encode " + file("array.json"), 2, "takes a JSON file"},
         {"xson decode " + file("missing.xson"), 1, "No such file or directory"},
         {"save", 2, "needs decode or encode"},
@@ -138,4 +154,24 @@ TEST_F(OrvaneTool, BadInputGivesOneClearLineAndAFailingStatus) {
         EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
     }
     EXPECT_FALSE(e2d::FileUtils::getInstance()->isFileExist(dir.path() + "o.sav"));
+    EXPECT_FALSE(e2d::FileUtils::getInstance()->isFileExist(dir.path() + "o.xson"));
+}
+
+TEST_F(OrvaneTool, EveryCommandGroupHasItsHelp) {
+    const struct {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"--help", "usage: orvane-tool [--data-dir DIR] COMMAND"},
+        {"help", "usage: orvane-tool [--data-dir DIR] COMMAND"},
+        {"save --help", "usage: orvane-tool save decode FILE"},
+        {"save decode -h", "usage: orvane-tool save encode JSON FILE"},
+        {"xson --help", "usage: orvane-tool xson decode FILE"},
+        {"tables --help", "usage: orvane-tool tables check [ROOT]"},
+    };
+    for (const auto& c : cases) {
+        ToolRun run = tool(c.args);
+        EXPECT_EQ(run.status, 0) << c.args << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.says), std::string::npos) << c.args << "\n" << run.out;
+    }
 }

@@ -138,8 +138,30 @@ TEST_F(SaveFiles, ForeignMainFileDoesNotFallBackToTheBackup) {
     ASSERT_TRUE(save("S", R"({"n":2})"));
     putFile(tools->getSavingPath("S"), zipped(R"({"n":9,"user device":"device-Z"})"));
     EXPECT_EQ(load("S"), -1);
-    ::unlink(tools->getSavingPath("S").c_str());
-    EXPECT_EQ(load("S"), -1) << "a missing main file is a fresh start, whatever the backup holds";
+}
+
+TEST_F(SaveFiles, AMainFileThatCannotBeReadFallsBackToAGoodBackup) {
+    auto* files = e2d::FileUtils::getInstance();
+    const std::string main = tools->getSavingPath("S");
+    ASSERT_TRUE(save("S", R"({"n":1})"));
+    ASSERT_TRUE(save("S", R"({"n":2})"));
+
+    ASSERT_EQ(::unlink(main.c_str()), 0);
+    EXPECT_EQ(load("S"), 1) << "a missing main file";
+
+    ASSERT_TRUE(files->createDirectory(main + "/inside"));
+    EXPECT_EQ(load("S"), 1) << "a folder in the main file's place";
+    ASSERT_TRUE(files->removeDirectory(main));
+
+    // The next save takes the place again and keeps the backup.
+    ASSERT_TRUE(save("S", R"({"n":3})"));
+    EXPECT_EQ(load("S"), 3);
+    ::unlink(main.c_str());
+    EXPECT_EQ(load("S"), 1) << "the backup is still the last good save before the missing one";
+
+    // Without any file the save is a fresh start.
+    ::unlink(tools->getBackupPath("S").c_str());
+    EXPECT_EQ(load("S"), -1);
 }
 
 TEST_F(SaveFiles, FailedWriteLeavesTheOldFileUntouched) {

@@ -164,10 +164,10 @@ TEST_F(UiGalleryPagesTest, TheSoundPageListsAndPlaysTheSoundsOfBothRoots) {
 }
 
 TEST_F(UiGalleryPagesTest, TheGalleryTurnsPagesOnlyWithTouchesNoControlTook) {
-    std::vector<int> turns;
+    std::vector<orvane::GalleryKey> keys;
     std::vector<e2d::Vec2> taps;
     auto input = std::make_unique<orvane::GalleryInput>(
-        scene, [&turns](int step) { turns.push_back(step); },
+        [&keys](const orvane::GalleryKey& key) { keys.push_back(key); },
         [&taps](const e2d::Vec2& p) { taps.push_back(p); });
     ItemButtonLabel* button = ItemButtonLabel::create("btn_text", "Go");
     ASSERT_NE(button, nullptr);
@@ -184,16 +184,41 @@ TEST_F(UiGalleryPagesTest, TheGalleryTurnsPagesOnlyWithTouchesNoControlTook) {
     ASSERT_EQ(taps.size(), 1u);
     EXPECT_EQ(taps[0], e2d::Vec2(100, 100));
 
-    dispatcher->handleKey(e2d::EventKeyboard::KeyCode(e2d::keycode::RIGHT), true);
-    dispatcher->handleKey(e2d::EventKeyboard::KeyCode(e2d::keycode::RIGHT), false);
-    dispatcher->handleKey(e2d::EventKeyboard::KeyCode(e2d::keycode::LEFT), true);
-    EXPECT_EQ(turns, (std::vector<int>{1, -1}));
+    using Kind = orvane::GalleryKey::Kind;
+    const struct {
+        const char* key;
+        orvane::GalleryKey command;
+    } presses[] = {
+        {"right", {Kind::Turn, 1}},
+        {"left", {Kind::Turn, -1}},
+        {"space", {Kind::Turn, 1}},
+        {"pagedown", {Kind::Turn, 10}},
+        {"pageup", {Kind::Turn, -10}},
+        {"home", {Kind::Contents, 0}},
+        {"escape", {Kind::Contents, 0}},
+        {"end", {Kind::Last, 0}},
+        {"7", {Kind::Digit, 7}},
+        {"enter", {Kind::Enter, 0}},
+        {"backspace", {Kind::Backspace, 0}},
+    };
+    for (const auto& press : presses) {
+        const int code = e2d::keycode::fromName(press.key);
+        dispatcher->handleKey(e2d::EventKeyboard::KeyCode(code), true);
+        dispatcher->handleKey(e2d::EventKeyboard::KeyCode(code), false);
+    }
+    // A key the gallery has no use for is not passed on.
+    dispatcher->handleKey(e2d::EventKeyboard::KeyCode(e2d::keycode::fromName("q")), true);
+    ASSERT_EQ(keys.size(), std::size(presses));
+    for (size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(keys[i], presses[i].command) << presses[i].key;
 
     // Gone with its listeners: nothing is called any more.
     input.reset();
     down(3, 100, 100);
     up(3, 100, 100);
+    dispatcher->handleKey(e2d::EventKeyboard::KeyCode(e2d::keycode::RIGHT), true);
     EXPECT_EQ(taps.size(), 1u);
+    EXPECT_EQ(keys.size(), std::size(presses));
 }
 
 }  // namespace

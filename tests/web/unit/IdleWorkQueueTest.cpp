@@ -58,6 +58,17 @@ TEST(IdleWorkQueue, KeepsTheBudgetButAlwaysRunsOneJob) {
     EXPECT_EQ(ran, 10);
 }
 
+TEST(IdleWorkQueue, FinishRunsWhatIsQueuedAtOnce) {
+    WorkQueue queue("finish");
+    std::vector<int> ran;
+    for (int i = 0; i < 4; ++i)
+        queue.post([&ran, i] { ran.push_back(i); });
+    queue.finish();
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(queue.pending(), 0u);
+    EXPECT_FALSE(runIdleWork(1.0));
+}
+
 TEST(IdleWorkQueue, StopDropsWaitingJobsAndLaterPosts) {
     int ran = 0;
     {

@@ -1,0 +1,123 @@
+#include "Pages/PageBase.h"
+
+#include "Frame/GameUtils.h"
+#include "Pages/PageParts.h"
+#include "engine/action/Actions.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+
+int PageBase::_live_pages = 0;
+
+namespace {
+constexpr float kEntryScale = 0.7f;
+constexpr float kElasticPeriod = 0.3f;
+
+e2d::EventListenerTouchOneByOne* swallowEverything(e2d::Node* owner) {
+    auto* listener = e2d::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](e2d::Touch*, e2d::Event*) { return true; };
+    e2d::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                               owner);
+    return listener;
+}
+}  // namespace
+
+PageBase* PageBase::create() {
+    return e2d::createAutoreleased<PageBase>();
+}
+
+bool PageBase::show(PageBase* page, int zOrder) {
+    e2d::Scene* scene = e2d::Director::getInstance()->getRunningScene();
+    if (!page || !scene) return false;
+    page->setPosition(page_parts::visibleCentre());
+    scene->addChild(page, zOrder);
+    return true;
+}
+
+PageBase::PageBase() {
+    ++_live_pages;
+}
+
+PageBase::~PageBase() {
+    --_live_pages;
+}
+
+bool PageBase::init() {
+    if (!e2d::Node::init()) return false;
+    const e2d::Size visible = page_parts::visibleSize();
+    const e2d::Vec2 corner(-0.5f * visible.width, -0.6f * visible.height);
+
+    _backdrop = e2d::LayerColor::create(e2d::Color4B(0, 0, 0, 0), visible.width * 2, visible.height * 2);
+    _backdrop->setPosition(corner);
+    addChild(_backdrop, 0);
+    _backdropListener = swallowEverything(_backdrop);
+
+    _contentNode = e2d::Node::create();
+    _contentNode->setVisible(false);
+    addChild(_contentNode, 1);
+
+    _topBlocker =
+        e2d::LayerColor::create(e2d::Color4B(255, 255, 255, 0), visible.width * 2, visible.height * 2);
+    _topBlocker->setPosition(corner);
+    addChild(_topBlocker, 2);
+    _topListener = swallowEverything(_topBlocker);
+    setTopBlockerEnabled(true);
+
+    GameUtils::delayCall(this, kEntryDelay, [this] { pageIn(); });
+    return true;
+}
+
+void PageBase::setTopBlockerEnabled(bool enabled) {
+    if (_topListener) _topListener->setEnabled(enabled);
+}
+
+bool PageBase::isTopBlockerEnabled() const {
+    return _topListener && _topListener->isEnabled();
+}
+
+void PageBase::pageIn() {
+    if (_pagingOut) return;
+    _backdrop->runAction(e2d::FadeTo::create(kEntrySeconds, kBackdropOpacity));
+
+    GameUtils::setCascadeOpacityEnabledRecursively(_contentNode, true);
+    _contentNode->setVisible(true);
+    _contentNode->setOpacity(0);
+    _contentNode->setScale(kEntryScale);
+    _contentNode->runAction(e2d::FadeTo::create(kEntrySeconds, 255));
+    _contentNode->runAction(e2d::Sequence::create(
+        e2d::EaseElasticOut::create(e2d::ScaleTo::create(kEntrySeconds, 1.0f), kElasticPeriod),
+        e2d::CallFunc::create([this] {
+            _entered = true;
+            setTopBlockerEnabled(false);
+        })));
+}
+
+void PageBase::pageOut() {
+    if (_pagingOut) return;
+    _pagingOut = true;
+    setTopBlockerEnabled(true);
+    // An exit before the entry has run must not be followed by the entry.
+    stopAllActions();
+    _backdrop->stopAllActions();
+    _backdrop->runAction(e2d::FadeTo::create(kExitSeconds, 0));
+
+    _contentNode->stopAllActions();
+    GameUtils::setCascadeOpacityEnabledRecursively(_contentNode, true);
+    _contentNode->runAction(e2d::FadeTo::create(kExitSeconds, 0));
+    _contentNode->runAction(e2d::Sequence::create(
+        e2d::EaseBackIn::create(e2d::ScaleTo::create(kExitSeconds, 0.0f)), e2d::CallFunc::create([this] {
+            // The page may go with its parent during onPageOut.
+            e2d::RefPtr<PageBase> keep(this);
+            onPageOut();
+            removeFromParent();
+        })));
+}
+
+std::function<void()> PageBase::whileShown(std::function<void()> fn) {
+    return [keep = e2d::RefPtr<PageBase>(this), fn = std::move(fn)] {
+        if (keep->isRunning() && !keep->isPagingOut() && fn) fn();
+    };
+}

@@ -1,0 +1,79 @@
+#include "Planet/PlanetUi.h"
+
+#include "Effects/ShiningSprite.h"
+#include "Text/TextController.h"
+#include "UI/NumberFormat.h"
+#include "UI/SmartLabel.h"
+#include "engine/action/Actions.h"
+
+namespace PlanetUi {
+
+namespace {
+template <class T>
+T* place(T* node, const e2d::Vec2& anchor, const e2d::Vec2& position, e2d::Node* parent, int z) {
+    if (!node) return nullptr;
+    node->setAnchorPoint(anchor);
+    node->setPosition(position);
+    if (parent) parent->addChild(node, z);
+    return node;
+}
+}  // namespace
+
+SmartLabel* textLabel(const std::string& style, const std::string& textId, const e2d::Vec2& anchor,
+                      const e2d::Vec2& position, e2d::Node* parent, int z) {
+    return place(SmartLabel::create(style, textId), anchor, position, parent, z);
+}
+
+SmartLabel* stringLabel(const std::string& style, const std::string& text, const e2d::Vec2& anchor,
+                        const e2d::Vec2& position, e2d::Node* parent, int z) {
+    const LabelConfig config = TextController::getInstance()->getLabelConfig(style);
+    return place(SmartLabel::create(config, text), anchor, position, parent, z);
+}
+
+ShiningSprite* picture(const std::string& frameName, const e2d::Vec2& position, e2d::Node* parent, int z) {
+    return place(ShiningSprite::create(frameName), kCentre, position, parent, z);
+}
+
+void fitWidth(e2d::Node* node, float maxWidth) {
+    if (!node) return;
+    const float width = node->getContentSize().width;
+    if (width > maxWidth && width > 0.0f) node->setScale(maxWidth / width);
+}
+
+std::string countText(int64_t have, int64_t need) {
+    return std::to_string(have) + "/" + std::to_string(need);
+}
+
+e2d::FiniteTimeAction* popInAction() {
+    return e2d::Sequence::create(e2d::EaseSineOut::create(e2d::ScaleTo::create(0.2f, 1.2f)),
+                                 e2d::EaseSineIn::create(e2d::ScaleTo::create(0.2f, 1.0f)));
+}
+
+e2d::Node* goldGain(int64_t gold) {
+    e2d::Node* node = e2d::Node::create();
+    node->setCascadeOpacityEnabled(true);
+    NumberFormat format;
+    format.inputValue(gold);
+    ShiningSprite* coin = picture("ui/icon/coin_0.png", e2d::Vec2::ZERO, node);
+    SmartLabel* amount = stringLabel("rocket_land_gold", format.getFullText(), kLeft, e2d::Vec2::ZERO, node);
+    const float coinWidth = coin ? coin->getContentSize().width : 0.0f;
+    const float amountWidth = amount ? amount->getContentSize().width : 0.0f;
+    constexpr float kGap = 6.0f;
+    const float left = -(coinWidth + kGap + amountWidth) / 2.0f;
+    if (coin) coin->setPositionX(left + coinWidth / 2.0f);
+    if (amount) amount->setPositionX(left + coinWidth + kGap);
+    return node;
+}
+
+e2d::Node* guidePointer(const e2d::Vec2& position) {
+    ShiningSprite* pointer = ShiningSprite::create("guide/point/0.png");
+    if (!pointer) return nullptr;
+    pointer->setAnchorPoint(kRight);
+    pointer->setPosition(position);
+    pointer->runAction(e2d::RepeatForever::create(e2d::Sequence::create(
+        e2d::MoveBy::create(0.25f, e2d::Vec2(5.0f, 0.0f)), e2d::MoveBy::create(0.5f, e2d::Vec2(-10.0f, 0.0f)),
+        e2d::MoveBy::create(0.25f, e2d::Vec2(5.0f, 0.0f)))));
+    return pointer;
+}
+
+}  // namespace PlanetUi

@@ -1,0 +1,48 @@
+#pragma once
+// Small building blocks the home planet screens share: labels and pictures placed in one call, the
+// pop-in every box appears with, the gold gain popup, and the guide pointer of the tutorial.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/math/Vec2.h"
+
+class ShiningSprite;
+class SmartLabel;
+
+namespace e2d {
+class FiniteTimeAction;
+class Node;
+}  // namespace e2d
+
+namespace PlanetUi {
+
+inline const e2d::Vec2 kCentre{0.5f, 0.5f};
+inline const e2d::Vec2 kLeft{0.0f, 0.5f};
+inline const e2d::Vec2 kRight{1.0f, 0.5f};
+inline const e2d::Vec2 kBottom{0.5f, 0.0f};
+inline const e2d::Vec2 kTop{0.5f, 1.0f};
+
+// A label of a style showing the text of an id, anchored and placed in the parent (when given).
+SmartLabel* textLabel(const std::string& style, const std::string& textId, const e2d::Vec2& anchor,
+                      const e2d::Vec2& position, e2d::Node* parent = nullptr, int z = 0);
+// The same with a text shown as it stands.
+SmartLabel* stringLabel(const std::string& style, const std::string& text, const e2d::Vec2& anchor,
+                        const e2d::Vec2& position, e2d::Node* parent = nullptr, int z = 0);
+// A picture of the sprite-frame cache, centred on the position (an empty sprite for a missing frame).
+ShiningSprite* picture(const std::string& frameName, const e2d::Vec2& position, e2d::Node* parent = nullptr,
+                       int z = 0);
+// Scales the node down so that it is at most that wide; never up.
+void fitWidth(e2d::Node* node, float maxWidth);
+// "have/need".
+std::string countText(int64_t have, int64_t need);
+
+// Scale 0 -> 1.2 in 0.2 s (ease-sine-out) -> 1 in 0.2 s (ease-sine-in).
+constexpr float kPopInSeconds = 0.4f;
+e2d::FiniteTimeAction* popInAction();
+// The coin and the amount side by side, centred on the node's origin.
+e2d::Node* goldGain(int64_t gold);
+// The tutorial's finger pointing at a button, nudging left and right for ever.
+e2d::Node* guidePointer(const e2d::Vec2& position);
+
+}  // namespace PlanetUi
