@@ -2,6 +2,10 @@
 // platform/web/WebWorkQueue.cpp instead).
 #include "engine/base/WorkQueue.h"
 
+#include "engine/base/Clock.h"
+
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -72,6 +76,42 @@ void WorkQueue::stop() {
 size_t WorkQueue::pending() const {
     std::lock_guard<std::mutex> lock(_state->mutex);
     return _state->jobs.size() + _state->running;
+}
+
+struct BackgroundTicker::State {
+    std::thread thread;
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> running{true};
+};
+
+BackgroundTicker::~BackgroundTicker() {
+    stop();
+}
+
+void BackgroundTicker::start(int64_t intervalMillis, std::function<bool()> step) {
+    stop();
+    auto state = std::make_shared<State>();
+    _state = state;
+    state->thread = std::thread([state = state.get(), intervalMillis, step = std::move(step)] {
+        while (!state->stopped && step()) {
+            // The engine clock, not the system's: a frozen clock holds the next step back.
+            const int64_t from = Clock::monotonicMillis();
+            while (!state->stopped && Clock::monotonicMillis() - from < intervalMillis)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        state->running = false;
+    });
+}
+
+void BackgroundTicker::stop() {
+    if (!_state) return;
+    _state->stopped = true;
+    if (_state->thread.joinable()) _state->thread.join();
+    _state.reset();
+}
+
+bool BackgroundTicker::isRunning() const {
+    return _state && _state->running && !_state->stopped;
 }
 
 void runDetached(std::function<void()> job) {

@@ -8,6 +8,8 @@
 
 #include "engine/base/WorkQueue.h"
 
+#include "engine/base/Clock.h"
+
 namespace e2d {
 
 struct WorkQueue::State {
@@ -35,6 +37,64 @@ std::shared_ptr<WorkQueue::State>& detachedQueue() {
 }
 size_t g_turn = 0;
 }  // namespace
+
+struct BackgroundTicker::State {
+    int64_t interval = 0;
+    int64_t due = 0;  // Clock::monotonicMillis() of the next step
+    std::function<bool()> step;
+    bool running = true;
+};
+
+namespace {
+std::vector<std::weak_ptr<BackgroundTicker::State>>& tickers() {
+    static std::vector<std::weak_ptr<BackgroundTicker::State>> all;
+    return all;
+}
+
+void runDueTickers() {
+    auto& all = tickers();
+    std::erase_if(all, [](const std::weak_ptr<BackgroundTicker::State>& t) {
+        auto s = t.lock();
+        return !s || !s->running;
+    });
+    // A step may start or stop tickers: walk a copy.
+    const auto now = tickers();
+    for (const auto& weak : now) {
+        auto t = weak.lock();
+        if (!t || !t->running || Clock::monotonicMillis() < t->due) continue;
+        std::function<bool()> step = t->step;  // the step may stop its own ticker
+        const bool again = step();
+        if (!t->running) continue;
+        if (again)
+            t->due = Clock::monotonicMillis() + t->interval;
+        else
+            t->running = false;
+    }
+}
+}  // namespace
+
+BackgroundTicker::~BackgroundTicker() {
+    stop();
+}
+
+void BackgroundTicker::start(int64_t intervalMillis, std::function<bool()> step) {
+    stop();
+    _state = std::make_shared<State>();
+    _state->interval = intervalMillis;
+    _state->due = Clock::monotonicMillis();  // the first step at the next idle time
+    _state->step = std::move(step);
+    tickers().push_back(_state);
+}
+
+void BackgroundTicker::stop() {
+    // A step runs on the main thread too, so none is running unless the caller is that step.
+    if (_state) _state->running = false;
+    _state.reset();
+}
+
+bool BackgroundTicker::isRunning() const {
+    return _state && _state->running;
+}
 
 WorkQueue::WorkQueue(std::string name) : _state(std::make_shared<State>()) {
     _state->name = std::move(name);
@@ -76,6 +136,7 @@ void runDetached(std::function<void()> job) {
 }
 
 bool runIdleWork(double budgetSeconds) {
+    runDueTickers();
     auto& all = queues();
     const auto start = std::chrono::steady_clock::now();
     bool ranOne = false;

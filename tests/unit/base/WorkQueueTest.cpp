@@ -1,5 +1,6 @@
 // The desktop's WorkQueue: jobs on a thread of their own, in order, and a stop that drops what has not
-// started. (The browser's idle-time version has its own test in tests/web.)
+// started, and the ticker that steps on the engine clock. (The browser's idle-time versions have their
+// own test in tests/web.)
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/Clock.h"
 #include "engine/base/WorkQueue.h"
 
 using namespace e2d;
@@ -97,4 +99,39 @@ TEST(WorkQueue, DetachedJobsRun) {
     std::atomic<bool> ran{false};
     runDetached([&] { ran = true; });
     EXPECT_TRUE(waitUntil([&] { return ran.load(); }));
+}
+
+TEST(BackgroundTicker, StepsOnceAtOnceThenOncePerIntervalOfTheEngineClock) {
+    Clock::setManual(0, 1000);
+    std::atomic<int> steps{0};
+    BackgroundTicker ticker;
+    ticker.start(1000, [&] { return ++steps < 3; });
+    ASSERT_TRUE(waitUntil([&] { return steps == 1; }));
+    Clock::advance(999);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(steps.load(), 1) << "a step came before its interval";
+    Clock::advance(1);
+    ASSERT_TRUE(waitUntil([&] { return steps == 2; }));
+    EXPECT_TRUE(ticker.isRunning());
+    Clock::advance(1000);
+    ASSERT_TRUE(waitUntil([&] { return !ticker.isRunning(); })) << "a step returning false did not end it";
+    Clock::advance(5000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(steps.load(), 3);
+    Clock::setReal();
+}
+
+TEST(BackgroundTicker, StopEndsAWaitAtOnceAndRestartsCleanly) {
+    Clock::setManual(0, 1000);
+    std::atomic<int> steps{0};
+    BackgroundTicker ticker;
+    ticker.start(1000, [&] { return ++steps > 0; });
+    ASSERT_TRUE(waitUntil([&] { return steps == 1; }));
+    const auto before = std::chrono::steady_clock::now();
+    ticker.stop();  // the clock is frozen: the wait would never end on its own
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+    EXPECT_FALSE(ticker.isRunning());
+    ticker.start(1000, [&] { return ++steps > 0; });
+    ASSERT_TRUE(waitUntil([&] { return steps == 2; }));
+    Clock::setReal();
 }

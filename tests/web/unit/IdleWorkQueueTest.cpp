@@ -1,5 +1,6 @@
 // The browser's WorkQueue (engine/platform/web/WebWorkQueue.cpp), built for the desktop: jobs wait for
-// idle time, queues take turns, the time budget is kept, and stop drops what has not started.
+// idle time, queues take turns, the time budget is kept, and stop drops what has not started; tickers
+// step in idle time by the engine clock.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/Clock.h"
 #include "engine/base/WorkQueue.h"
 
 using namespace e2d;
@@ -90,4 +92,39 @@ TEST(IdleWorkQueue, StopDropsWaitingJobsAndLaterPosts) {
     delete gone;
     drain();
     EXPECT_EQ(ran, 1);
+}
+
+TEST(IdleBackgroundTicker, StepsInIdleTimeByTheEngineClockUntilFalseOrStopped) {
+    Clock::setManual(0, 1000);
+    int steps = 0;
+    BackgroundTicker ticker;
+    ticker.start(1000, [&] { return ++steps < 3; });
+    EXPECT_EQ(steps, 0) << "a step ran inside start()";
+    runIdleWork(0.01);
+    EXPECT_EQ(steps, 1);
+    Clock::advance(999);
+    runIdleWork(0.01);
+    EXPECT_EQ(steps, 1);
+    Clock::advance(1);
+    runIdleWork(0.01);
+    EXPECT_EQ(steps, 2);
+    Clock::advance(1000);
+    runIdleWork(0.01);
+    EXPECT_EQ(steps, 3);
+    EXPECT_FALSE(ticker.isRunning());
+    Clock::advance(5000);
+    runIdleWork(0.01);
+    EXPECT_EQ(steps, 3);
+
+    BackgroundTicker stopped;
+    stopped.start(1000, [&] {
+        stopped.stop();  // a step may stop its own ticker
+        return ++steps > 0;
+    });
+    runIdleWork(0.01);
+    Clock::advance(1000);
+    runIdleWork(0.01);
+    EXPECT_EQ(steps, 4);
+    EXPECT_FALSE(stopped.isRunning());
+    Clock::setReal();
 }
