@@ -1,14 +1,12 @@
 #include "engine/platform/web/WebAudio.h"
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb/stb_vorbis.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <map>
 
 #include "engine/base/Log.h"
+#include "engine/platform/web/SoundDecoder.h"
 
 // js/audio.js
 extern "C" {
@@ -35,95 +33,6 @@ namespace {
 constexpr double kStreamAheadSeconds = 0.6;
 constexpr int kChunkFrames = 8192;
 
-uint32_t readLE(const uint8_t* p, int bytes) {
-    uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = (v << 8) | p[i];
-    return v;
-}
-
-bool decodeWav(const Bytes& data, DecodedSound& out, std::string& error) {
-    const uint8_t* p = data.data();
-    const size_t size = data.size();
-    int format = 0, channels = 0, rate = 0, bits = 0;
-    const uint8_t* samples = nullptr;
-    size_t sampleBytes = 0;
-    for (size_t at = 12; at + 8 <= size;) {
-        const uint32_t length = readLE(p + at + 4, 4);
-        const size_t body = at + 8;
-        if (length > size - body) {
-            error = "a WAV chunk runs past the end of the file";
-            return false;
-        }
-        if (std::memcmp(p + at, "fmt ", 4) == 0 && length >= 16) {
-            format = int(readLE(p + body, 2));
-            channels = int(readLE(p + body + 2, 2));
-            rate = int(readLE(p + body + 4, 4));
-            bits = int(readLE(p + body + 14, 2));
-            if (format == 0xFFFE && length >= 26) format = int(readLE(p + body + 24, 2));  // extensible
-        } else if (std::memcmp(p + at, "data", 4) == 0) {
-            samples = p + body;
-            sampleBytes = length;
-        }
-        at = body + length + (length & 1);
-    }
-    const bool pcm = format == 1 && (bits == 8 || bits == 16);
-    const bool real = format == 3 && bits == 32;
-    if (!samples || !(pcm || real) || channels <= 0 || channels > 8 || rate <= 0) {
-        error = "not a WAV of 8 or 16-bit PCM or 32-bit float";
-        return false;
-    }
-    const size_t frameBytes = size_t(channels) * size_t(bits / 8);
-    out.channels = channels;
-    out.sampleRate = rate;
-    out.frames = sampleBytes / frameBytes;
-    out.planar.assign(out.frames * size_t(channels), 0.0f);
-    for (size_t f = 0; f < out.frames; ++f) {
-        for (int c = 0; c < channels; ++c) {
-            const uint8_t* s = samples + f * frameBytes + size_t(c) * size_t(bits / 8);
-            float v = 0;
-            if (bits == 8) {
-                v = (float(*s) - 128.0f) / 128.0f;
-            } else if (bits == 16) {
-                v = float(int16_t(readLE(s, 2))) / 32768.0f;
-            } else {
-                uint32_t raw = readLE(s, 4);
-                std::memcpy(&v, &raw, 4);
-            }
-            out.planar[size_t(c) * out.frames + f] = v;
-        }
-    }
-    return true;
-}
-
-// Fills `planar` (channels blocks of `frames`) from the decoder; returns the frames decoded.
-int decodeVorbis(stb_vorbis* v, int channels, float* planar, int frames) {
-    std::vector<float*> blocks(static_cast<size_t>(channels));
-    for (int c = 0; c < channels; ++c)
-        blocks[size_t(c)] = planar + size_t(c) * size_t(frames);
-    int done = 0;
-    while (done < frames) {
-        std::vector<float*> at(blocks);
-        for (auto& b : at)
-            b += done;
-        int n = stb_vorbis_get_samples_float(v, channels, at.data(), frames - done);
-        if (n <= 0) break;
-        done += n;
-    }
-    return done;
-}
-
-stb_vorbis* openVorbis(const Bytes& data, std::string& error) {
-    if (data.size() > size_t(INT_MAX)) {
-        error = "the file is too large";
-        return nullptr;
-    }
-    int code = 0;
-    stb_vorbis* v = stb_vorbis_open_memory(data.data(), int(data.size()), &code, nullptr);
-    if (!v) error = "not an Ogg Vorbis file (stb_vorbis error " + std::to_string(code) + ")";
-    return v;
-}
-
 int nextId(int& counter) {
     int id = counter;
     counter = counter == INT_MAX ? 1 : counter + 1;
@@ -131,10 +40,7 @@ int nextId(int& counter) {
 }
 
 struct Stream {
-    Bytes data;
-    stb_vorbis* decoder = nullptr;
-    int channels = 0;
-    size_t position = 0;  // frames decoded since the start of the track
+    VorbisStream decoder;
     bool playing = false;
     bool paused = false;
     bool loop = false;
@@ -142,11 +48,7 @@ struct Stream {
     std::vector<float> chunk;
 
     void rewind(size_t frame) {
-        if (frame == 0 || stb_vorbis_seek(decoder, unsigned(frame)) == 0) {
-            stb_vorbis_seek_start(decoder);
-            frame = 0;
-        }
-        position = frame;
+        decoder.seek(frame);
         decodedAll = false;
     }
 };
@@ -168,36 +70,6 @@ Stream* findStream(int id) {
     return it == audio().streams.end() ? nullptr : it->second.get();
 }
 }  // namespace
-
-bool decodeSound(const Bytes& data, DecodedSound& out, std::string& error) {
-    out = DecodedSound();
-    if (data.size() >= 12 && std::memcmp(data.data(), "RIFF", 4) == 0 &&
-        std::memcmp(data.data() + 8, "WAVE", 4) == 0)
-        return decodeWav(data, out, error);
-    stb_vorbis* v = openVorbis(data, error);
-    if (!v) return false;
-    stb_vorbis_info info = stb_vorbis_get_info(v);
-    out.channels = info.channels;
-    out.sampleRate = int(info.sample_rate);
-    const unsigned length = stb_vorbis_stream_length_in_samples(v);
-    if (out.channels <= 0 || out.sampleRate <= 0 || length == 0) {
-        stb_vorbis_close(v);
-        error = "an Ogg Vorbis file without sound";
-        return false;
-    }
-    out.planar.assign(size_t(length) * size_t(out.channels), 0.0f);
-    out.frames = size_t(decodeVorbis(v, out.channels, out.planar.data(), int(length)));
-    stb_vorbis_close(v);
-    if (out.frames < length) {
-        // Keep the channel blocks contiguous for what was decoded.
-        std::vector<float> packed(out.frames * size_t(out.channels));
-        for (int c = 0; c < out.channels; ++c)
-            std::copy_n(out.planar.begin() + ptrdiff_t(size_t(c) * length), out.frames,
-                        packed.begin() + ptrdiff_t(size_t(c) * out.frames));
-        out.planar.swap(packed);
-    }
-    return true;
-}
 
 bool WebAudio::init() {
     Audio& a = audio();
@@ -262,23 +134,14 @@ int WebAudio::openStream(Bytes data, std::string& error) {
         return 0;
     }
     auto stream = std::make_unique<Stream>();
-    stream->data = std::move(data);
-    stream->decoder = openVorbis(stream->data, error);
-    if (!stream->decoder) return 0;
-    stb_vorbis_info info = stb_vorbis_get_info(stream->decoder);
-    stream->channels = info.channels;
-    if (info.channels <= 0 || info.sample_rate == 0) {
-        stb_vorbis_close(stream->decoder);
-        error = "an Ogg Vorbis file without sound";
-        return 0;
-    }
+    if (!stream->decoder.open(std::move(data), error)) return 0;
+    const int channels = stream->decoder.getChannels();
     int id = nextId(audio().nextStream);
-    if (!e2d_audio_stream_open(id, info.channels, int(info.sample_rate))) {
-        stb_vorbis_close(stream->decoder);
+    if (!e2d_audio_stream_open(id, channels, stream->decoder.getSampleRate())) {
         error = "the browser refused the stream";
         return 0;
     }
-    stream->chunk.resize(size_t(kChunkFrames) * size_t(info.channels));
+    stream->chunk.resize(size_t(kChunkFrames) * size_t(channels));
     audio().streams[id] = std::move(stream);
     return id;
 }
@@ -320,7 +183,6 @@ void WebAudio::closeStream(int id) {
     auto it = audio().streams.find(id);
     if (it == audio().streams.end()) return;
     e2d_audio_stream_close(id);
-    stb_vorbis_close(it->second->decoder);
     audio().streams.erase(it);
 }
 
@@ -332,18 +194,19 @@ bool WebAudio::isStreamPlaying(int id) {
 void WebAudio::pump() {
     for (auto& [id, s] : audio().streams) {
         if (!s->playing || s->paused) continue;
+        const int channels = s->decoder.getChannels();
         bool rewound = false;
         while (!s->decodedAll && e2d_audio_stream_ahead(id) < kStreamAheadSeconds) {
-            int n = decodeVorbis(s->decoder, s->channels, s->chunk.data(), kChunkFrames);
+            const size_t position = s->decoder.getPosition();
+            const int n = s->decoder.read(s->chunk.data(), kChunkFrames);
             if (n > 0) {
                 if (n < kChunkFrames) {
                     // The channel blocks of a short chunk must lie next to each other.
-                    for (int c = 1; c < s->channels; ++c)
+                    for (int c = 1; c < channels; ++c)
                         std::copy_n(s->chunk.begin() + ptrdiff_t(c) * kChunkFrames, n,
                                     s->chunk.begin() + ptrdiff_t(c) * n);
                 }
-                e2d_audio_stream_push(id, n, double(s->position), s->chunk.data());
-                s->position += size_t(n);
+                e2d_audio_stream_push(id, n, double(position), s->chunk.data());
                 rewound = false;
                 continue;
             }

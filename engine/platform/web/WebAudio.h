@@ -1,32 +1,18 @@
 #pragma once
 // Sound output in the browser through Web Audio.
 //
-// Sounds (Ogg Vorbis, decoded here with stb_vorbis, or PCM WAV) are decoded whole when created and
+// Sounds (Ogg Vorbis or PCM WAV, SoundDecoder.h) are decoded whole when created and
 // played by voices; music streams are decoded a little ahead of what is heard, a chunk at a time,
 // from pump(), which the host calls every frame. Browsers let a page sound only after a user gesture:
 // until the first tap, click or key nothing is heard, effects started meanwhile are dropped and music
 // waits to start with the gesture. A hidden page is silent and sounds again, where it was, when shown.
 // Ids are positive; 0 means none. Main thread only.
 
-#include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/base/FileUtils.h"
 
 namespace e2d {
-
-// PCM of a whole sound, one block of floats per channel.
-struct DecodedSound {
-    int channels = 0;
-    int sampleRate = 0;
-    size_t frames = 0;
-    std::vector<float> planar;  // channels * frames
-};
-
-// Ogg Vorbis or RIFF WAV (8 or 16-bit integer, 32-bit float) to PCM; false with a reason.
-bool decodeSound(const Bytes& data, DecodedSound& out, std::string& error);
 
 class WebAudio {
   public:

@@ -9,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/KeyCodes.h"
+#include "engine/platform/web/DomKeys.h"
 #include "engine/render/GL.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/scene/Director.h"
@@ -265,29 +266,6 @@ void WebView::makeCurrent() {
 
 void WebView::setTitle(const std::string& title) {
     e2d_view_set_title(title.c_str());
-}
-
-int keyCodeFromDom(const std::string& code) {
-    if (code.size() == 4 && code.compare(0, 3, "Key") == 0 && code[3] >= 'A' && code[3] <= 'Z')
-        return keycode::A + (code[3] - 'A');
-    if (code.size() == 6 && code.compare(0, 5, "Digit") == 0 && code[5] >= '0' && code[5] <= '9')
-        return keycode::NUM_0 + (code[5] - '0');
-    if (code.size() >= 2 && code.size() <= 3 && code[0] == 'F') {
-        int n = std::atoi(code.c_str() + 1);
-        if (n >= 1 && n <= 12 && code.find_first_not_of("0123456789", 1) == std::string::npos)
-            return keycode::F1 + n - 1;
-    }
-    static const struct {
-        const char* dom;
-        int code;
-    } kKeys[] = {
-        {"Escape", keycode::BACK},       {"BrowserBack", keycode::BACK},    {"ArrowUp", keycode::UP},
-        {"ArrowDown", keycode::DOWN},    {"ArrowLeft", keycode::LEFT},      {"ArrowRight", keycode::RIGHT},
-        {"Tab", keycode::TAB},           {"Space", keycode::SPACE},         {"Enter", keycode::ENTER},
-        {"NumpadEnter", keycode::ENTER}, {"Backspace", keycode::BACKSPACE}, {"ContextMenu", keycode::MENU}};
-    for (const auto& k : kKeys)
-        if (code == k.dom) return k.code;
-    return keycode::UNKNOWN;
 }
 
 }  // namespace e2d

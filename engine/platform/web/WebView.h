@@ -68,8 +68,4 @@ class WebView : public PlatformView {
     bool _visible = true;
 };
 
-// The engine's key code for a DOM KeyboardEvent.code ("KeyA", "Digit7", "Escape", "ArrowUp", ...),
-// or keycode::UNKNOWN.
-int keyCodeFromDom(const std::string& code);
-
 }  // namespace e2d
