@@ -7,8 +7,8 @@ page from a loopback server and is driven over its DevTools protocol.
 
 Checks that the start-up scene appears and the start-up and play scenes match the headless golden
 pictures; that a tap (touch, then mouse) reaches the scene and changes it as the same input does in
-the desktop build; that audio starts with the first gesture; that hiding the page sends the game to
-the background and showing it brings it back; that a save written before a reload is read after it;
+the desktop build; that audio starts with the first gesture and the game's music plays after it;
+that hiding the page sends the game to the background and showing it brings it back; that a save written before a reload is read after it;
 and that the page logs no console error. Ends with 'N passed, N failed'; exits 77 (skipped) when
 the browser build was skipped because its toolchain cannot be installed."""
 import argparse
@@ -227,13 +227,27 @@ def case_tap_and_audio(s, args, scratch):
     return "; ".join(notes)
 
 
-def case_background(s, args, scratch):
-    """Hiding the page sends the game to the background (nothing is drawn), showing it resumes it."""
+def music_chunks(s):
+    """Chunks scheduled so far for each music stream of the page."""
+    return s.evaluate("(function(a){return a ? Object.keys(a.streams).map(function(k){return a.streams[k].scheduled;})"
+                      " : null;})(Module.e2dAudio)")
+
+
+def case_game_music_and_background(s, args, scratch):
+    """The game's music waits for the first tap and plays after it; hiding the page sends the game to
+    the background (nothing is drawn, nothing sounds), showing it brings both back."""
     s.open("seed=7")
     s.wait_game_time(2.5)
+    waiting = music_chunks(s)
+    check(waiting and all(n == 0 for n in waiting), f"the music should wait for a gesture: {waiting}")
+    s.tap_touch(10, 10)
+    s.page.wait_for("Module.ccall('orvane_status', 'string').indexOf('\"audio\":true') >= 0", 10)
+    s.page.wait_for("(function(a){return Object.keys(a.streams).some(function(k){return a.streams[k].scheduled > 0;});})"
+                    "(Module.e2dAudio)", 10)
     s.set_hidden(True)
     first = s.status()
     check(not first["animating"] and not first["visible"], f"hidden, yet the game still animates: {first}")
+    s.page.wait_for("Module.e2dAudio.context.state === 'suspended'", 10)
     time.sleep(0.5)
     second = s.status()
     check(second["drawn"] == first["drawn"], "frames were drawn while the page was hidden")
@@ -241,7 +255,8 @@ def case_background(s, args, scratch):
     time.sleep(0.5)
     third = s.status()
     check(third["animating"] and third["drawn"] > second["drawn"], f"the game did not come back: {third}")
-    return f"drawn {first['drawn']} -> {second['drawn']} hidden -> {third['drawn']} shown"
+    s.page.wait_for("Module.e2dAudio.context.state === 'running'", 10)
+    return f"music chunks {music_chunks(s)}; drawn {first['drawn']} -> {second['drawn']} hidden -> {third['drawn']} shown"
 
 
 def decode_save(args, scratch, data, name):
@@ -278,7 +293,7 @@ def case_save_survives_reload(s, args, scratch):
     return f"first_launch_day {second['first_launch_day']} kept, last_launch_day {second['last_launch_day']}"
 
 
-CASES = [case_start_and_play, case_tap_and_audio, case_background, case_save_survives_reload]
+CASES = [case_start_and_play, case_tap_and_audio, case_game_music_and_background, case_save_survives_reload]
 
 
 def start_server(site, scratch):
