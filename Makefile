@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),ON,OFF)
 BUILD := build
 
-.PHONY: setup configure build play test bench fuzz sanitize format tidy clean web web-serve
+.PHONY: setup configure build play test bench fuzz sanitize format tidy clean web web-serve bench-web
 
 setup:
 	@scripts/setup.sh
@@ -30,6 +30,9 @@ web: configure
 
 web-serve: web
 	@scripts/web/serve.py $(BUILD)/web
+
+bench-web: build web
+	@/usr/bin/python3 scripts/web/bench.py --build $(BUILD)
 
 bench: build
 	@scripts/bench.sh

@@ -36,7 +36,8 @@ bool toDouble(const std::string& s, double& out) {
 const char* usageText() {
     return "usage: orvane [--headless] [--window WxH] [--data-dir DIR] [--resources DIR] [--seed N]\n"
            "              [--now EPOCH] [--fixed-dt | --real-dt] [--frames N | --seconds S]\n"
-           "              [--screenshot T:FILE]... [--input FILE] [--scene NAME[:ARG]] [--autoplay]\n";
+           "              [--screenshot T:FILE]... [--input FILE] [--scene NAME[:ARG]] [--autoplay]\n"
+           "              [--frame-stats]\n";
 }
 
 const char* helpText() {
@@ -57,6 +58,7 @@ const char* helpText() {
            "                        X Y in window pixels from the top left; '#' starts a comment)\n"
            "  --scene NAME[:ARG]    a development scene instead of the game (listed below)\n"
            "  --autoplay            the built-in player (not yet available)\n"
+           "  --frame-stats         at the end, one line of how long frames took\n"
            "  --help                this text\n";
 }
 
@@ -187,6 +189,9 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         } else if (name == "--autoplay") {
             if (!flag()) return false;
             out.autoplay = true;
+        } else if (name == "--frame-stats") {
+            if (!flag()) return false;
+            out.frameStats = true;
         } else {
             error = "unknown option \"" + args[i] + "\" (see --help)";
             return false;

@@ -13,6 +13,7 @@
 //   --input FILE          scripted input
 //   --scene NAME          a development scene instead of the game
 //   --autoplay            the built-in player (not yet available)
+//   --frame-stats         at the end, one line of how long frames took
 // Options take their value as the next word or after '='.
 
 #include <cstdint>
@@ -39,6 +40,7 @@ struct CommandLine {
     std::string inputFile;
     std::string scene;
     bool autoplay = false;
+    bool frameStats = false;
     bool help = false;
 
     bool useFixedDt() const { return fixedDt.value_or(headless); }

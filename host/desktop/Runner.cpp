@@ -70,6 +70,7 @@ int run(const CommandLine& cl) {
         e2d::MainLoop loop(view, std::move(options));
         status = loop.run([director](float dt) { director->mainLoop(dt); });
         error = loop.getError();
+        if (cl.frameStats) std::printf("orvane: %s\n", loop.getFrameStats().describe().c_str());
     }
     shutDown(view);
     if (status != 0) return fail(error);

@@ -91,7 +91,10 @@ void run(const CommandLine& cl, bool fixedSize) {
             if (first) orvane_host_event("first-frame", 0, "");
             first = false;
         },
-        [view](int status, const std::string& message) { finish(view, status, message); });
+        [view, stats = cl.frameStats](const e2d::MainLoop& done) {
+            if (stats) e2d::log("orvane: %s", done.getFrameStats().describe().c_str());
+            finish(view, done.getError().empty() ? 0 : 1, done.getError());
+        });
 }
 }  // namespace
 
@@ -111,7 +114,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* orvane_status() {
         static_cast<unsigned long long>(director->getTotalFrames()),
         director->isAnimating() ? "true" : "false", view && view->isPageVisible() ? "true" : "false",
         view ? int(view->getFrameSize().width) : 0, view ? int(view->getFrameSize().height) : 0,
-        e2d::WebMainLoop::averageFrameMillis(), e2d::WebAudio::isRunning() ? "true" : "false",
+        loop->getFrameStats().frameMeanMs, e2d::WebAudio::isRunning() ? "true" : "false",
         e2d::WebFileSystem::isFlushed() ? "true" : "false");
     return json.c_str();
 }

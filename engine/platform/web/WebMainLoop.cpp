@@ -2,21 +2,15 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
-
 #include "engine/base/Log.h"
 
 namespace e2d {
 
 namespace {
-constexpr int kAveraged = 60;
-
 struct Running {
     std::unique_ptr<MainLoop> loop;
     MainLoop::FrameFunction frame;
     WebMainLoop::Finished finished;
-    double spent[kAveraged] = {};
-    int count = 0;
 };
 std::unique_ptr<Running>& running() {
     static std::unique_ptr<Running> r;
@@ -26,17 +20,11 @@ std::unique_ptr<Running>& running() {
 void tick() {
     Running* r = running().get();
     if (!r) return;
-    const double start = emscripten_get_now();
-    const bool more = r->loop->step(r->frame);
-    r->spent[r->count++ % kAveraged] = emscripten_get_now() - start;
-    if (more) return;
+    if (r->loop->step(r->frame)) return;
     emscripten_cancel_main_loop();
     // Taken out first: `finished` may start another loop.
     std::unique_ptr<Running> done = std::move(running());
-    const int status = done->loop->getError().empty() ? 0 : 1;
-    const std::string error = done->loop->getError();
-    done->loop.reset();
-    if (done->finished) done->finished(status, error);
+    if (done->finished) done->finished(*done->loop);
 }
 }  // namespace
 
@@ -52,16 +40,6 @@ void WebMainLoop::start(std::unique_ptr<MainLoop> loop, MainLoop::FrameFunction 
 
 bool WebMainLoop::isRunning() {
     return running() != nullptr;
-}
-
-double WebMainLoop::averageFrameMillis() {
-    const Running* r = running().get();
-    if (!r || r->count == 0) return 0.0;
-    const int n = std::min(r->count, kAveraged);
-    double sum = 0;
-    for (int i = 0; i < n; ++i)
-        sum += r->spent[i];
-    return sum / n;
 }
 
 const MainLoop* WebMainLoop::current() {

@@ -95,7 +95,8 @@
           onOrvaneEvent: function(kind, status, text) {
             if (kind === 'first-frame') {
               state.phase = 'running';
-              state.firstFrameMs = performance.now() - state.startedAt;
+              // From the start of the page's navigation, as the browser's own timings count.
+              state.firstFrameMs = performance.now();
               progress(1);
               cover.classList.add('gone');
               document.getElementById('canvas').focus();
