@@ -70,6 +70,10 @@
     failed('The game stopped: ' + (e.reason && e.reason.message ? e.reason.message : e.reason));
   });
   if (!window.WebAssembly) { failed('This browser cannot run the game (no WebAssembly).'); return; }
+  // A driver reset takes the drawing context and every texture with it; the game cannot rebuild them.
+  document.getElementById('canvas').addEventListener('webglcontextlost', function() {
+    failed('The graphics were lost (the browser reset them). Reload the page to go on; your progress is saved.');
+  });
 
   fetch('orvane-files.json', {cache: 'no-cache'}).then(function(r) {
     if (!r.ok) throw new Error('cannot load the game (orvane-files.json: ' + r.status + ')');
