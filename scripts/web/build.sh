@@ -9,8 +9,9 @@
 # Warnings show but do not stop this build: it compiles with Emscripten's clang, which warns where the
 # desktop's GCC (the compiler that CI holds to no warnings) does not, so everybody's code would
 # otherwise have to pass two compilers' warnings for every commit.
-# --optional (make test): when the web toolchain cannot be installed, say so in one line, leave
-# BUILD/web-skipped with the reason for the browser test, and succeed.
+# --optional (make test): when the web toolchain cannot be installed (its packages, or the sources of
+# its libraries), say so in one line, leave BUILD/web-skipped with the reason for the browser test,
+# and succeed.
 set -euo pipefail
 optional=0
 if [ "${1:-}" = "--optional" ]; then optional=1; shift; fi
@@ -38,7 +39,10 @@ fi
 command -v emcc >/dev/null || toolchain_missing "emcc is not on the PATH after installing emscripten"
 rm -f "$skipped"
 
-"$root/scripts/web/deps.sh" "$build/web-deps" "$jobs"
+status=0
+"$root/scripts/web/deps.sh" "$build/web-deps" "$jobs" || status=$?
+[ $status -eq 3 ] && toolchain_missing "the sources of the browser libraries cannot be downloaded (apt-get source)"
+[ $status -eq 0 ] || exit $status
 
 obj=$build/web-obj
 if [ ! -f "$obj/build.ninja" ]; then

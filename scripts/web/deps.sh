@@ -6,7 +6,8 @@
 # Emscripten's ports download from the internet, so zlib (with minizip), libpng, FreeType, Box2D and
 # pugixml come from `apt-get source` and are built with emcmake into DEPS_DIR/prefix; RapidJSON and
 # stb_vorbis are headers and are copied from their Debian packages. A stamp records the source
-# versions and this script's own checksum: while both match, nothing is rebuilt.
+# versions and this script's own checksum: while both match, nothing is rebuilt. Exits 3 when the
+# sources cannot be had (no source entry, no download), 1 when a library does not build.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 deps=$(mkdir -p "$1" && cd "$1" && pwd)
@@ -33,9 +34,9 @@ if [ ${#missing_src[@]} -gt 0 ]; then
     echo "web: adding apt's deb-src entries for the source packages"
     printf '%s\n' "$entry" | $sudo tee /etc/apt/sources.list.d/orvane-deb-src.sources >/dev/null
   fi
-  $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
+  $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq || { echo "web: apt-get update failed" >&2; exit 3; }
   for p in "${missing_src[@]}"; do
-    [ -n "$(source_version "$p")" ] || { echo "web: no source package $p in apt's sources" >&2; exit 1; }
+    [ -n "$(source_version "$p")" ] || { echo "web: no source package $p in apt's sources" >&2; exit 3; }
   done
 fi
 
@@ -59,7 +60,7 @@ fetch() {  # unpacks the source package $1 into $src and prints its folder
   for version in $(apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ {print $2}' | sort -u -V -r); do
     if (cd "$src" && apt-get source -qq "$1=$version" >"$src/$1.log" 2>&1); then ok=$version; break; fi
   done
-  [ -n "$ok" ] || { echo "web: apt-get source $1 failed:" >&2; tail -5 "$src/$1.log" >&2; exit 1; }
+  [ -n "$ok" ] || { echo "web: apt-get source $1 failed:" >&2; tail -5 "$src/$1.log" >&2; exit 3; }
   dir=$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$1-*" | head -1)
   [ -n "$dir" ] || { echo "web: no folder unpacked for $1" >&2; exit 1; }
   echo "$1 $ok" >>"$deps/versions"
