@@ -33,7 +33,7 @@ toolchain_missing() {
 }
 
 if ! "$root/scripts/setup.sh" "$root/scripts/web/packages.list" >"$build/web-setup.log" 2>&1; then
-  tail -3 "$build/web-setup.log" >&2
+  [ $optional -eq 1 ] || tail -3 "$build/web-setup.log" >&2
   toolchain_missing "the web toolchain (emscripten, chromium) cannot be installed; see $build/web-setup.log"
 fi
 command -v emcc >/dev/null || toolchain_missing "emcc is not on the PATH after installing emscripten"
