@@ -29,6 +29,18 @@ void orvane_host_event(const char* kind, int status, const char* text);
 
 namespace orvane::web {
 
+bool isScreenshotPath(const std::string& path) {
+    if (path.rfind(kShotFolder, 0) != 0 || path.size() <= std::string(kShotFolder).size()) return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (path.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 namespace {
 int fail(const std::string& message, int status = 1) {
     std::string line = "orvane: " + message;
@@ -133,6 +145,13 @@ int start(int argc, char** argv) {
     // The browser decides these itself.
     if (cl.headless || !cl.dataDir.empty() || !cl.resources.empty())
         return fail("--headless, --data-dir and --resources have no meaning in the browser", 2);
+    // A link can carry any command line: a screenshot must not land on a save.
+    for (const auto& shot : cl.screenshots) {
+        if (!isScreenshotPath(shot.path))
+            return fail("in the browser screenshots go into " + std::string(kShotFolder) + " (not \"" +
+                            shot.path + "\")",
+                        2);
+    }
     bool fixedSize = false;
     for (const auto& a : args)
         fixedSize = fixedSize || a.rfind("--window", 0) == 0;

@@ -7,7 +7,7 @@ page from a loopback server and is driven over its DevTools protocol.
 
 Checks that the start-up scene appears and the start-up and play scenes match the headless golden
 pictures; that a tap (touch, then mouse) reaches the scene and changes it as the same input does in
-the desktop build; that audio starts with the first gesture and the game's music plays after it;
+the desktop build; that a link cannot write over a save; that audio starts with the first gesture and the game's music plays after it;
 that hiding the page sends the game to the background and showing it brings it back; that a save written before a reload is read after it;
 and that the page logs no console error. Ends with 'N passed, N failed'; exits 77 (skipped) when
 the browser build was skipped because its toolchain cannot be installed."""
@@ -293,7 +293,19 @@ def case_save_survives_reload(s, args, scratch):
     return f"first_launch_day {second['first_launch_day']} kept, last_launch_day {second['last_launch_day']}"
 
 
-CASES = [case_start_and_play, case_tap_and_audio, case_game_music_and_background, case_save_survives_reload]
+def case_link_cannot_touch_saves(s, args, scratch):
+    """A link is a command line anyone can write: one that would put a screenshot over a save is refused."""
+    s.open("seconds=2&screenshot=0.5:/data/Data/UserData/UserProperty.sav", started=False)
+    s.page.wait_for("window.orvane && window.orvane.phase === 'failed'", 60)
+    message = s.evaluate("window.orvane.message")
+    check("/shots/" in message, f"the page says: {message}")
+    check(s.evaluate("window.orvane.exitStatus") == 2, "the refusal is no command-line error")
+    # The one error line this case asks for.
+    s.errors = [e for e in s.errors if "screenshots go into" not in e]
+    return message
+
+
+CASES = [case_start_and_play, case_link_cannot_touch_saves, case_tap_and_audio, case_game_music_and_background, case_save_survives_reload]
 
 
 def start_server(site, scratch):
