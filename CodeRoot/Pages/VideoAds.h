@@ -1,6 +1,6 @@
 #pragma once
 // The rewarded-video calls of the video prompt, one per question it asks the ad mediation, all by ad
-// scene name. Without the ad mediation every scene counts as not configured.
+// scene name, answered by the ad mediation.
 
 #include <functional>
 #include <string>

@@ -1,8 +1,9 @@
 #include "Planet/PlanetPageLinks.h"
 
-#include <set>
-
-#include "engine/base/Log.h"
+#include "Frame/GamePlayScene.h"
+#include "Pages/ChestPage.h"
+#include "Pages/CommentPage.h"
+#include "Planet/RocketScrollerView.h"
 
 namespace {
 PlanetPageLinks::Observer& observer() {
@@ -10,43 +11,45 @@ PlanetPageLinks::Observer& observer() {
     return current;
 }
 
-// Tells the observer and, the first time for each link, notes in the log that its screen is not in
-// this build.
-void notBuiltYet(const char* link) {
+void tell(const char* link) {
     if (observer()) observer()(link);
-    static std::set<std::string> logged;
-    if (logged.insert(link).second) e2d::log("planet: %s: that screen is not in this build yet", link);
 }
 }  // namespace
 
 namespace PlanetPageLinks {
 
 void openChestPage() {
-    notBuiltYet("ChestPage");
+    tell("ChestPage");
+    PageBase::show(ChestPage::create());
 }
 
 void openRatePage() {
-    notBuiltYet("CommentPage");
+    tell("CommentPage");
+    PageBase::show(CommentPage::create());
 }
 
 void showScrollerPanel() {
-    notBuiltYet("RocketScrollerView");
+    tell("RocketScrollerView");
+    if (GamePlayScene::instance) GamePlayScene::instance->switchNewUI(RocketScrollerView::create());
 }
 
-void scrollerToIndex(size_t) {
-    notBuiltYet("RocketScrollerView::scrollerToIndex");
+void scrollerToIndex(size_t index) {
+    tell("RocketScrollerView::scrollerToIndex");
+    if (RocketScrollerView::instance) RocketScrollerView::instance->scrollerToIndex(int(index));
 }
 
-void scrollerSetIndex(size_t) {
-    notBuiltYet("RocketScrollerView::scrollerSetIndex");
+void scrollerSetIndex(size_t index) {
+    tell("RocketScrollerView::scrollerSetIndex");
+    if (RocketScrollerView::instance) RocketScrollerView::instance->scrollerSetIndex(int(index));
 }
 
 void refreshScrollerPlanet() {
-    notBuiltYet("RocketScrollerView::refreshPlanet");
+    tell("RocketScrollerView::refreshPlanet");
+    if (RocketScrollerView::instance) RocketScrollerView::instance->refreshPlanet();
 }
 
 bool hasScrollerPanel() {
-    return false;
+    return RocketScrollerView::instance != nullptr;
 }
 
 void setObserver(Observer o) {

@@ -1,10 +1,9 @@
 #pragma once
-// Where the home planet's screens hand over to screens built in other folders: the chest page, the
-// rate page and the planet scroller panel. Each hand-over is one call here, so that the planet screens
-// name no page class and every link can be followed in one place.
+// Where the home planet's screens hand over to the popup pages and the planet scroller panel: the
+// chest page, the rate page and the panel with its ruler. Each hand-over is one call here, so that the
+// planet screens name no page class and every link can be followed in one place.
 //
-// A screen that is not in the build yet is reported once in the log and otherwise skipped; the
-// observer (for tests and tools) hears of every hand-over, built or not, by its name. Main thread only.
+// The observer (for tests and tools) hears of every hand-over by its name. Main thread only.
 
 #include <cstddef>
 #include <functional>

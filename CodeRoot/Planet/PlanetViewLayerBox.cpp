@@ -77,7 +77,7 @@ void PlanetViewLayer::addPlanetBoxContents(e2d::Node* box, PlanetData* planet) {
         }
         stringLabel("rocket_land_c_pp",
                     unknown ? std::string("-/-") : countText(planet->colonize.have, planet->colonize.need),
-                    kCentre, {125.0f, 58.0f}, back, 1);
+                    kCentre, {125.0f, 58.0f}, back);
         if (unknown && _planetAnimation) _planetAnimation->setColor(e2d::Color3B::BLACK);
         return;
     }
@@ -141,7 +141,7 @@ void PlanetViewLayer::createStarPage() {
     PlanetData* planet = PlanetManageData::getInstance()->getCurrentPlanet();
     if (!back || !planet || !planet->getInfo()) return;
     PlanetInfo* own = planet->getInfo();
-    ShiningSprite* page = picture("ui/planet/star/layer_bg.png", {125.0f, 53.0f}, back, 10);
+    ShiningSprite* page = picture("ui/planet/star/layer_bg.png", {125.0f, 53.0f}, back, kOverLabelsZ);
     page->setVisible(false);
     _starPage = page;
     textLabel("rocket_launch_name_bottom", "ui/page/planet/condition", kCentre, {100.0f, 118.0f}, page);

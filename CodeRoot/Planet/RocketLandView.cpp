@@ -246,7 +246,7 @@ void RocketLandView::viewLandingColonize() {
         box->addChild(bar);
     }
     SmartLabel* count =
-        stringLabel("rocket_land_c_pp", countText(before.have, need), kCentre, {125.0f, 58.0f}, box, 1);
+        stringLabel("rocket_land_c_pp", countText(before.have, need), kCentre, {125.0f, 58.0f}, box);
 
     const float progress = planet->colonize.getProgress();
     const int64_t have = planet->colonize.have;

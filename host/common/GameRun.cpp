@@ -6,6 +6,7 @@
 #include "devscenes/DevScenes.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/PlatformView.h"
 #include "engine/render/GLProgramCache.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -74,9 +75,12 @@ bool startFirstScene(const CommandLine& cl, e2d::PlatformView* view, std::string
     return false;
 }
 
-void shutDown(e2d::PlatformView* view) {
+void shutDown(e2d::PlatformView* view, const std::function<void()>& host) {
+    // Requests still under way are dropped with their callbacks, which may refer to the game.
+    e2d::HttpClient::destroyInstance();
     e2d::View::setDefaultFactory(nullptr);
     view->makeCurrent();
+    if (host) host();
     e2d::Director::destroyInstance();
     // The game's caches hold sprite frames and textures of the engine's: they go first.
     releaseGameCaches();

@@ -31,8 +31,9 @@ bool prepareRun(const CommandLine& commandLine, e2d::MainLoopOptions& options, s
 // one, the game, or the engine demo. False with a one-line reason.
 bool startFirstScene(const CommandLine& commandLine, e2d::PlatformView* view, std::string& error);
 
-// Ends the Director and every cache holding GL objects while the view's context is still there, then
-// releases the view (the reference its creator took).
-void shutDown(e2d::PlatformView* view);
+// Drops the HTTP requests under way, runs the host's own shut-down (`host`, with the view's context
+// current and the game still there), ends the Director and every cache holding GL objects while the
+// context is still there, then releases the view (the reference its creator took).
+void shutDown(e2d::PlatformView* view, const std::function<void()>& host = {});
 
 }  // namespace orvane

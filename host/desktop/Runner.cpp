@@ -1,17 +1,23 @@
 #include "desktop/Runner.h"
 
 #include <cstdio>
+#include <memory>
 
+#include "Platform/ServerSettings.h"
 #include "common/GameRun.h"
+#include "desktop/Autoplay.h"
 #include "desktop/StartChecks.h"
+#include "desktop/ads/DesktopAdNetwork.h"
 #include "desktop/audio/DesktopAudio.h"
 #include "desktop/services/DesktopHost.h"
 #include "devscenes/DevScenes.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/PlatformView.h"
 #include "engine/platform/headless/HeadlessView.h"
 #include "engine/platform/sdl/SdlView.h"
+#include "engine/render/GL.h"
 #include "engine/scene/Director.h"
 
 #ifndef ORVANE_DEFAULT_RESOURCES
@@ -35,13 +41,20 @@ int run(const CommandLine& cl) {
         return fail(error);
     files->setResourceRoot(resources);
     files->setWritablePath(dataDir);
+    // Server addresses: the data folder's settings file (written with the defaults when missing),
+    // then the command line.
+    ServerSettings* servers = ServerSettings::getInstance();
+    servers->load(files->getWritablePath(), true);
+    if (cl.serverUrl) servers->overrideGameServerURL(*cl.serverUrl);
+    if (cl.webtimeUrl) servers->overrideWebTimeURL(*cl.webtimeUrl);
+    if (cl.adsServerUrl) servers->overrideAdsServers(*cl.adsServerUrl);
     // The host side of the game's services: system tool, statistics, leaderboard, audio.
     DesktopHost::install(files->getWritablePath(), !cl.headless);
     installDesktopAudio(cl.headless);
+    DesktopAdNetwork::install();
 
     e2d::MainLoopOptions options;
     if (std::string error; !prepareRun(cl, options, error)) return fail(error);
-    if (cl.autoplay) std::fprintf(stderr, "orvane: --autoplay is not yet available; running without it\n");
 
     // The view of this run; a game that finds none asks for one the same way.
     const auto makeView = [&cl](const std::string& title) -> e2d::PlatformView* {
@@ -58,21 +71,35 @@ int run(const CommandLine& cl) {
                     "; without a display run: orvane --headless --seconds 6 --screenshot 5:shot.png");
     view->retain();
     if (std::string error; !startFirstScene(cl, view, error)) {
-        shutDown(view);
+        shutDown(view, DesktopAdNetwork::shutDown);
         return fail(error);
     }
     auto* director = e2d::Director::getInstance();
     options.frameInterval = director->getAnimationInterval();
 
+    if (cl.noFill) {
+        // The engine never scissors: one pixel of scissor keeps every draw but fills nothing.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+    }
+    std::unique_ptr<Autoplay> autoplay;
+    if (cl.autoplay)
+        autoplay = std::make_unique<Autoplay>(cl.seed.value_or(1),
+                                              AutoplayMix{cl.autoplayLow, cl.autoplayHigh, cl.autoplayMiss});
     int status = 0;
     std::string error;
     {
         e2d::MainLoop loop(view, std::move(options));
-        status = loop.run([director](float dt) { director->mainLoop(dt); });
+        status = loop.run([director, view, &autoplay](float dt) {
+            // The player acts on what the last frame showed, before this one runs.
+            if (autoplay) autoplay->step(view, dt);
+            director->mainLoop(dt);
+        });
         error = loop.getError();
         if (cl.frameStats) std::printf("orvane: %s\n", loop.getFrameStats().describe().c_str());
     }
-    shutDown(view);
+    if (autoplay) e2d::log("%s", autoplay->summary().c_str());
+    shutDown(view, DesktopAdNetwork::shutDown);
     if (status != 0) return fail(error);
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "desktop/ads/AdsStatusScene.h"
+
 namespace orvane {
 
 namespace {
@@ -92,10 +94,17 @@ void registerBuiltinDevScenes() {
                      {"every animation, skeleton, emitter, body, label style, button and sound\n"
                       "(gallery:N opens page N, gallery:WORD the first page with WORD in its title)",
                       createGalleryScene});
-    registerDevScene("pages", {"the game with a list of every popup page to open over it\n"
+    registerDevScene("ads", {"the ad scenes, queues and units, live; a tap asks for a scene's video\n"
+                             "(ads:SCENE asks for that scene's video at once)",
+                             createAdsStatusScene});
+    registerDevScene("pages", {"a list of every popup page to open, with the saved state of the data folder\n"
                                "(pages:NAME opens one by itself a second after the start: " +
                                    pageSceneNames() + ")",
                                createPagesScene});
+    registerDevScene("platform",
+                     "the host services: language, network, server addresses, web time; toast, pages,\n"
+                     "leaderboard, statistics, server and web time requests, a worker's hand-off",
+                     createPlatformScene);
 }
 
 }  // namespace orvane

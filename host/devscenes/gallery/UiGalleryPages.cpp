@@ -99,8 +99,7 @@ SpriteFrame* drawnFrame(const std::string& name, int w, int h, Color4B fill) {
             p[2] = uint8_t(fill.b * shade * alpha);
             p[3] = uint8_t(255 * alpha);
         }
-    RefPtr<Texture2D> texture = new Texture2D();
-    texture->release();
+    auto texture = RefPtr<Texture2D>::adopt(new Texture2D());
     if (!texture->initWithData(px.data(), px.size(), PixelFormat::RGBA8888, w, h, true)) return nullptr;
     SpriteFrame* frame = SpriteFrame::createWithTexture(texture.get(), Rect(0, 0, float(w), float(h)));
     frames->addSpriteFrame(frame, key);

@@ -235,8 +235,11 @@ TEST_F(PlaySceneTest, PlaySceneHoldersOrderAndStarField) {
     EXPECT_NEAR(play->getStarLayer(0)->getRotation(), 4.0f, 0.05f);
     EXPECT_NEAR(play->getStarLayer(1)->getRotation(), 8.0f, 0.05f);
 
-    // Once the black cover has gone: the lights, each star layer in one draw, and the view sprite.
+    // Once the black cover has gone: the lights, each star layer in one draw, and the view sprite (the
+    // first screen's layer and panel aside).
     Renderer* renderer = Director::getInstance()->getRenderer();
+    play->getLayerHolder()->removeAllChildren();
+    play->getUIHolder()->removeAllChildren();
     frames(1);
     EXPECT_EQ(play->getStarLayer(0)->getQuadCount(), 256u);
     EXPECT_LE(renderer->getDrawCalls(), 5);
@@ -254,6 +257,8 @@ TEST_F(PlaySceneTest, PerSecondLogicRunsAtOnceThenEverySecond) {
     RefPtr<Node> probe = Node::create();
     UserPropertyData::getInstance()->getGoldRefresh()->insertCallback(probe.get(), [&](int64_t) { ++ticks; });
     Director::getInstance()->runWithScene(GamePlayScene::createScene());
+    // The first screen's launch panel shows the gold too; only the tick is counted here.
+    GamePlayScene::instance->getLayerHolder()->removeAllChildren();
     EXPECT_EQ(ticks, 1);
     frames(1);  // the frame that scheduled the tick does not count
     frames(3, 0.25f);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Ads/AdsGroupController.h"
 #include "Data/ChestInfo.h"
 #include "Data/CoinShopInfo.h"
 #include "Data/DailyRewardInfo.h"
@@ -20,6 +21,7 @@
 #include "Data/SatelliteInfo.h"
 #include "Data/TurntableInfo.h"
 #include "Flight/FlyingData.h"
+#include "Frame/GameUtils.h"
 #include "Pages/OptionPage.h"
 #include "Pages/PageBase.h"
 #include "Platform/AudioEffect.h"
@@ -76,6 +78,9 @@ class PagesFixture : public ::testing::Test {
     }
 
     void TearDown() override {
+        // The ad controller (made by any video button) starts the main-thread queue on this director.
+        AdsGroupController::destroyInstance();
+        GameUtils::getInstance()->closeMainThreadCheck();
         e2d::Director::destroyInstance();
         resetState();
         AudioEffect::clearEffects();
@@ -138,12 +143,14 @@ class PagesFixture : public ::testing::Test {
         for (int i = 0; i < n; ++i)
             e2d::Director::getInstance()->mainLoop(dt);
     }
-    // Game time at 60 frames a second; only the last frame is drawn, so that long waits stay quick.
+    // Game time at 60 frames a second; only the last frame is drawn, so that long waits stay quick
+    // (the main-thread queue, which drawing drains, is drained by hand on the others).
     void seconds(float s) {
         const int n = int(s * 60.0f + 0.5f);
         auto* director = e2d::Director::getInstance();
         for (int i = 0; i + 1 < n; ++i) {
             director->getScheduler()->update(1.0f / 60.0f);
+            GameUtils::getInstance()->pumpMainThread();
             e2d::AutoreleasePool::current()->clear();
         }
         if (n > 0) frames(1);
