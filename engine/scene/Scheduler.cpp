@@ -40,17 +40,15 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, st
         _updates.push_back(std::move(entry));
         _updateIndex[target] = _updates.size() - 1;
         _needsCompact = true;
-        _needsSort = true;
         return;
     }
     auto pos = std::upper_bound(_updates.begin(), _updates.end(), entry,
                                 [](const UpdateEntry& a, const UpdateEntry& b) {
                                     return updateBefore(a.priority, a.order, b.priority, b.order);
                                 });
-    const size_t at = static_cast<size_t>(pos - _updates.begin());
     _updates.insert(pos, std::move(entry));
-    // The entries from the new one on moved up by one place.
-    for (size_t i = at; i < _updates.size(); ++i) {
+    // Existing keys are reassigned in place: only the new target's entry allocates.
+    for (size_t i = 0; i < _updates.size(); ++i) {
         if (!_updates[i].dead) _updateIndex[_updates[i].target] = i;
     }
 }
@@ -245,22 +243,20 @@ void Scheduler::update(float dt) {
     if (_needsCompact) compact();
 }
 
+// Compacting allocates nothing: entries move down in place, the index maps keep their nodes (the
+// keys of dropped targets are erased, the others reassigned), and the order of updates is total, so
+// an unstable sort gives the stable result without a buffer.
 void Scheduler::compact() {
     // Nothing died and nothing arrived during a frame: nothing to do (a node that goes away with
     // nothing scheduled lands here on every removal).
     if (!_needsCompact) return;
     _needsCompact = false;
-    // Everything in place, so that a steady game allocates nothing here: dead entries are erased,
-    // the index maps keep their nodes for the targets that stay and lose those of the ones that go.
     _updates.erase(
         std::remove_if(_updates.begin(), _updates.end(), [](const UpdateEntry& u) { return u.dead; }),
         _updates.end());
-    if (_needsSort) {
-        _needsSort = false;
-        std::stable_sort(_updates.begin(), _updates.end(), [](const UpdateEntry& a, const UpdateEntry& b) {
-            return updateBefore(a.priority, a.order, b.priority, b.order);
-        });
-    }
+    std::sort(_updates.begin(), _updates.end(), [](const UpdateEntry& a, const UpdateEntry& b) {
+        return updateBefore(a.priority, a.order, b.priority, b.order);
+    });
     for (size_t i = 0; i < _updates.size(); ++i)
         _updateIndex[_updates[i].target] = i;
 
@@ -270,12 +266,9 @@ void Scheduler::compact() {
         t.timers.erase(
             std::remove_if(t.timers.begin(), t.timers.end(), [](const Timer& x) { return x.dead; }),
             t.timers.end());
-        if (t.dead || t.timers.empty()) {
-            // A dead target left the index when it died; one whose timers all ended leaves it now.
-            if (!t.dead) {
-                auto it = _timerIndex.find(t.target);
-                if (it != _timerIndex.end() && it->second == i) _timerIndex.erase(it);
-            }
+        if (t.dead) continue;  // its key went when it died
+        if (t.timers.empty()) {
+            _timerIndex.erase(t.target);
             continue;
         }
         if (kept != i) _timers[kept] = std::move(t);

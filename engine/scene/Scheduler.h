@@ -95,8 +95,6 @@ class Scheduler : public Ref {
     uint64_t _timerId = 0;
     bool _updating = false;
     bool _needsCompact = false;
-    // Updates were appended during a frame and wait to be put in order.
-    bool _needsSort = false;
     float _timeScale = 1.0f;
 
     std::mutex _mainThreadMutex;

@@ -358,14 +358,19 @@ TEST_F(PlanetLayerTest, OfflineHarvestSendsCoinsAndRefugeesAwayAndShipsPass) {
     for (Node* child : layer()->getInner()->getChildren())
         ships += std::abs(child->getLocalZOrder()) == 500;
     EXPECT_GT(ships, 0);
+    // Every coin and refugee shown when the offline reward is collected goes.
+    std::vector<RefPtr<Node>> shown;
+    for (PlanetCoinView* coin : layer()->getCoins())
+        shown.emplace_back(coin);
+    for (PlanetRefugeeView* refugee : layer()->getRefugees())
+        shown.emplace_back(refugee);
+    ASSERT_EQ(shown.size(), 33u + 5u);
     manage()->getLaunchReward(1);
     EXPECT_TRUE(layer()->getCoins().empty());
     EXPECT_TRUE(layer()->getRefugees().empty());
     seconds(1.7f);
-    for (Node* child : layer()->getInner()->getChildren()) {
-        EXPECT_EQ(dynamic_cast<PlanetCoinView*>(child), nullptr);
-        EXPECT_EQ(dynamic_cast<PlanetRefugeeView*>(child), nullptr);
-    }
+    for (auto& view : shown)
+        EXPECT_EQ(view->getParent(), nullptr);
 }
 
 TEST_F(PlanetLayerTest, SkinLoadsThatOutliveTheLayerOrAreOvertakenBuildNothing) {
