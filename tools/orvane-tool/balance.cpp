@@ -121,6 +121,7 @@ int balance(const std::vector<std::string>& args) {
                 p.finished ? "every planet colonised" : ("stuck: " + p.stuck).c_str(),
                 clock(p.seconds).c_str(), static_cast<long long>(p.flights),
                 static_cast<long long>(p.improvements));
+    if (!p.state.empty()) std::printf("%s\n", p.state.c_str());
     fu->removeDirectory(std::string(scratch) + "/");
     return p.finished ? kExitOk : kExitFailed;
 }
