@@ -396,4 +396,12 @@ TEST_F(PlanetLayerTest, SkinLoadsThatOutliveTheLayerOrAreOvertakenBuildNothing) 
     EXPECT_EQ(manage()->getCurrentPlanet()->id, 1002);
     EXPECT_EQ(std::count(links.begin(), links.end(), "RocketScrollerView::refreshPlanet"), 1);
     EXPECT_GE(layer()->getWalkers().size(), 20u);
+
+    // Leaving for a launch while a planet loads: it is not built on the way out.
+    links.clear();
+    layer()->updateScroller(size_t(1));
+    layer()->goLaunchRocket();
+    frames(3);
+    EXPECT_FALSE(layer()->isPlanetBuilt());
+    EXPECT_EQ(std::count(links.begin(), links.end(), "RocketScrollerView::refreshPlanet"), 0);
 }
