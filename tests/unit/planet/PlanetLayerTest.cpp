@@ -153,7 +153,7 @@ TEST_F(PlanetLayerTest, TappingARefugeeRescuesItAndSaves) {
     openColony(12, 0, 3);
     seconds(3.5f);  // the refugees have shrunk in
     // The rightmost one: the planet list's ruler takes the touches along the left edge.
-    PlanetRefugeeView* refugee = layer()->getRefugees().front();
+    RefPtr<PlanetRefugeeView> refugee = layer()->getRefugees().front();
     for (PlanetRefugeeView* r : layer()->getRefugees())
         if (onScreen(r->getFigure()).x > onScreen(refugee->getFigure()).x) refugee = r;
     PeopleView* figure = refugee->getFigure();
