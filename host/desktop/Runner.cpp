@@ -85,7 +85,8 @@ int run(const CommandLine& cl) {
     std::unique_ptr<Autoplay> autoplay;
     if (cl.autoplay)
         autoplay = std::make_unique<Autoplay>(cl.seed.value_or(1),
-                                              AutoplayMix{cl.autoplayLow, cl.autoplayHigh, cl.autoplayMiss});
+                                              AutoplayMix{cl.autoplayLow, cl.autoplayHigh, cl.autoplayMiss},
+                                              cl.autoplayFlights);
     int status = 0;
     std::string error;
     {
