@@ -49,6 +49,14 @@ SmartLabel* stringLabel(const std::string& style, const std::string& text, const
     return label(style, text, false, anchor, position, parent, z);
 }
 
+SmartLabel* planetBadge(const std::string& label, const e2d::Vec2& position, e2d::Node* box) {
+    // The badge of the boxes is a circle about 40 units across.
+    constexpr float kBadgeWidth = 34.0f;
+    SmartLabel* badge = stringLabel("rocket_land_p_idx", label, kCentre, position, box);
+    fitWidth(badge, kBadgeWidth);
+    return badge;
+}
+
 ShiningSprite* picture(const std::string& frameName, const e2d::Vec2& position, e2d::Node* parent, int z) {
     return place(ShiningSprite::create(frameName), kCentre, position, parent, z);
 }

@@ -36,6 +36,8 @@ SmartLabel* textLabel(const std::string& style, const std::string& textId, const
 // The same with a text shown as it stands.
 SmartLabel* stringLabel(const std::string& style, const std::string& text, const e2d::Vec2& anchor,
                         const e2d::Vec2& position, e2d::Node* parent = nullptr, int z = kLabelZ);
+// The planet's label ("HOME", "01", ...) on the round badge of its box, scaled down to fit it.
+SmartLabel* planetBadge(const std::string& label, const e2d::Vec2& position, e2d::Node* box);
 // A picture of the sprite-frame cache, centred on the position (an empty sprite for a missing frame).
 ShiningSprite* picture(const std::string& frameName, const e2d::Vec2& position, e2d::Node* parent = nullptr,
                        int z = 0);

@@ -40,7 +40,8 @@ const char* usageText() {
            "              [--now EPOCH] [--fixed-dt | --real-dt] [--frames N | --seconds S]\n"
            "              [--screenshot T:FILE]... [--input FILE] [--scene NAME[:ARG]]\n"
            "              [--autoplay [--autoplay-mix LO:HI:MISS]] [--no-fill]\n"
-           "              [--server-url URL] [--webtime-url URL] [--ads-server-url URL]\n";
+           "              [--server-url URL] [--webtime-url URL] [--ads-server-url URL]\n"
+           "              [--frame-stats]\n";
 }
 
 const char* helpText() {
@@ -69,6 +70,7 @@ const char* helpText() {
            "  --webtime-url URL     the web-time service (default: servers.json); \"\" switches it off\n"
            "  --ads-server-url URL  both ad configuration servers (default: servers.json, else the ad "
            "tables)\n"
+           "  --frame-stats         at the end, one line of how long frames took\n"
            "  --help                this text\n";
 }
 
@@ -208,6 +210,9 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         } else if (name == "--autoplay") {
             if (!flag()) return false;
             out.autoplay = true;
+        } else if (name == "--frame-stats") {
+            if (!flag()) return false;
+            out.frameStats = true;
         } else if (name == "--no-fill") {
             if (!flag()) return false;
             out.noFill = true;

@@ -19,6 +19,7 @@
 //   --server-url URL      the game-settings server instead of the one of servers.json
 //   --webtime-url URL     the web-time service instead of the one of servers.json
 //   --ads-server-url URL  both ad configuration servers instead of those of servers.json
+//   --frame-stats         at the end, one line of how long frames took
 // Options take their value as the next word or after '='.
 
 #include <cstdint>
@@ -45,6 +46,7 @@ struct CommandLine {
     std::string inputFile;
     std::string scene;
     bool autoplay = false;
+    bool frameStats = false;
     bool noFill = false;
     // The built-in player's rank mix: tap between low and high of a window, leave `miss` of them.
     double autoplayLow = 0.55;

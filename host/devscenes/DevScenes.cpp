@@ -1,6 +1,7 @@
 #include "devscenes/DevScenes.h"
 
 #include <map>
+#include <utility>
 
 #include "desktop/ads/AdsStatusScene.h"
 
@@ -19,15 +20,16 @@ void registerDevScene(const std::string& name, DevScene scene) {
 
 void registerDevScene(const std::string& name, const std::string& summary,
                       std::function<e2d::Scene*()> create) {
-    registerDevScene(name, {summary, [name, create](const std::string& argument, std::string& error) {
-                                if (!argument.empty()) {
-                                    error = "the scene " + name + " takes no argument";
-                                    return static_cast<e2d::Scene*>(nullptr);
-                                }
-                                e2d::Scene* scene = create();
-                                if (!scene) error = "the scene " + name + " could not be built";
-                                return scene;
-                            }});
+    registerDevScene(
+        name, {summary, [name, create = std::move(create)](const std::string& argument, std::string& error) {
+                   if (!argument.empty()) {
+                       error = "the scene " + name + " takes no argument";
+                       return static_cast<e2d::Scene*>(nullptr);
+                   }
+                   e2d::Scene* scene = create();
+                   if (!scene) error = "the scene " + name + " could not be built";
+                   return scene;
+               }});
 }
 
 const DevScene* findDevScene(const std::string& name) {
