@@ -1,4 +1,4 @@
-#include "desktop/ads/AdsStatusScene.h"
+#include "devscenes/AdsStatusScene.h"
 
 #include <algorithm>
 #include <cmath>
