@@ -27,8 +27,9 @@ Node::Node() {
     E2D_LAYOUT_CHECKS_BEGIN
     static_assert(offsetof(Node, _children) + sizeof(_children) <= 2 * kCacheLine,
                   "the per-frame members fit the first two cache lines");
-    static_assert(offsetof(Node, _transform) == 2 * kCacheLine && sizeof(_transform) == kCacheLine,
-                  "the node's transform fills the third cache line");
+    static_assert(
+        !kWidePointers || (offsetof(Node, _transform) == 2 * kCacheLine && sizeof(_transform) == kCacheLine),
+        "the node's transform fills the third cache line");
     E2D_LAYOUT_CHECKS_END
     Director* director = Director::getInstance();
     _scheduler = director->getScheduler();

@@ -43,7 +43,7 @@ fi
 stamp_text() {
   for p in "${packages[@]}"; do echo "$p $(source_version "$p")"; done
   sha256sum "$0" | cut -d' ' -f1
-  emcc --version | head -1
+  emcc --version 2>/dev/null | sed -n 1p
 }
 want=$(stamp_text)
 if [ -f "$deps/stamp" ] && [ "$(cat "$deps/stamp")" = "$want" ]; then
