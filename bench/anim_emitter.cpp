@@ -48,8 +48,7 @@ RefPtr<ParticleSystemQuad> fullEmitter(bool mode, Texture2D* texture) {
     s.startRadius = 200;
     s.endRadius = 10;
     s.rotatePerSecond = 90;
-    RefPtr<ParticleSystemQuad> p = new ParticleSystemQuad();
-    p->release();
+    auto p = RefPtr<ParticleSystemQuad>::adopt(new ParticleSystemQuad());
     p->initWithSettings(s);
     if (texture) p->setTexture(texture);
     p->setPosition(360, 400);
@@ -80,8 +79,7 @@ void BM_Emitter2000Frame(benchmark::State& state) {
     const bool visitOnly = state.range(0) != 0;
     AutoreleasePool pool;
     std::vector<uint8_t> px(8 * 8 * 4, 255);
-    RefPtr<Texture2D> texture = new Texture2D();
-    texture->release();
+    auto texture = RefPtr<Texture2D>::adopt(new Texture2D());
     texture->initWithData(px.data(), px.size(), PixelFormat::RGBA8888, 8, 8, true);
     RefPtr<ParticleSystemQuad> p = fullEmitter(false, texture.get());
     Renderer renderer;

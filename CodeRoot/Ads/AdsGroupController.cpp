@@ -12,6 +12,7 @@
 
 namespace {
 AdsGroupController* g_controller = nullptr;
+uint64_t g_serials = 0;
 
 constexpr float kCloseLoadDelay = 0.3f;
 }  // namespace
@@ -24,12 +25,16 @@ AdsGroupController* AdsGroupController::getInstance() {
     return g_controller;
 }
 
+AdsGroupController* AdsGroupController::peekInstance() {
+    return g_controller;
+}
+
 void AdsGroupController::destroyInstance() {
     delete g_controller;
     g_controller = nullptr;
 }
 
-AdsGroupController::AdsGroupController() = default;
+AdsGroupController::AdsGroupController() : _serial(++g_serials) {}
 
 AdsGroupController::~AdsGroupController() {
     for (auto& [id, queue] : _queues)

@@ -45,6 +45,8 @@ class AdsGroupController {
 
     // Made on first use; making it also starts the game's main-thread queue.
     static AdsGroupController* getInstance();
+    // The controller if it exists, without making it.
+    static AdsGroupController* peekInstance();
     // Stops all loading and forgets the controller (tests; the game keeps it for the whole run).
     static void destroyInstance();
 
@@ -168,4 +170,8 @@ class AdsGroupController {
     bool _serverOrderInFlight = false;
     std::string _tempExtraMessage;
     uint64_t _generation = 0;
+    // Set once the setting was read (by a rebuild or by the server order).
+    bool _settingLoaded = false;
+    // Tells this controller from one made later, for answers that arrive after it is gone.
+    uint64_t _serial = 0;
 };

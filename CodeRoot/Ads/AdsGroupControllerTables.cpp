@@ -81,6 +81,7 @@ void AdsGroupController::_loadSetting(bool useServerCopy) {
     }
     std::lock_guard<std::mutex> lock(_extraArgsMutex);
     _setting = std::move(setting);
+    _settingLoaded = true;
 }
 
 void AdsGroupController::reloadStaticInfos() {

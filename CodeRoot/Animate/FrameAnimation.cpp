@@ -15,13 +15,7 @@ const char* const kBackKey = "frameBackStep";
 }  // namespace
 
 FrameAnimation* FrameAnimation::create(FrameResource* resource) {
-    auto* node = new FrameAnimation();
-    if (!node->init(resource)) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return e2d::createAutoreleased<FrameAnimation>(resource);
 }
 
 FrameAnimation* FrameAnimation::create(const std::string& name) {

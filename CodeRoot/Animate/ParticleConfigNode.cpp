@@ -3,13 +3,7 @@
 #include "Animate/ParticleConfig.h"
 
 ParticleConfigNode* ParticleConfigNode::create(ParticleConfig* config) {
-    auto* node = new ParticleConfigNode();
-    if (!node->init(config)) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return e2d::createAutoreleased<ParticleConfigNode>(config);
 }
 
 bool ParticleConfigNode::init(ParticleConfig* config) {

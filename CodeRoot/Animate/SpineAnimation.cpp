@@ -4,13 +4,7 @@
 #include "Animate/SpineResource.h"
 
 SpineAnimation* SpineAnimation::create(SpineResource* resource) {
-    auto* node = new SpineAnimation();
-    if (!node->init(resource)) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return e2d::createAutoreleased<SpineAnimation>(resource);
 }
 
 SpineAnimation* SpineAnimation::create(const std::string& name) {

@@ -3,8 +3,9 @@
 //
 // A `DataUnit` is one read-only row, reference counted, known by its integer id. A `DataUnits` table
 // owns one reference to each of its rows, kept in ascending id order; the first row of a file with a
-// given id wins. A table whose file is missing or broken is simply empty: lookups return none and
-// callers skip the content. Main thread only.
+// given id wins. A table whose file is missing or broken is empty: lookups return none and callers
+// skip the content; the load logs one error naming the file and the reason, and loadError() keeps the
+// reason for those that cannot go on without the table (GameTables). Main thread only.
 
 #include <rapidjson/document.h>
 
@@ -48,7 +49,14 @@ class DataUnits {
     // Clears the table and loads "Data/Static/Pool/" + tableName (".xson" first, then ".json").
     void preloadStaticData(const std::string& tableName);
     // The same from a text already in memory; also what the loader of a file does with its text.
-    void loadStaticText(const std::string& tableName, const std::string& text);
+    // `source` names the text in the error logged when it is no table.
+    void loadStaticText(const std::string& tableName, const std::string& text,
+                        const std::string& source = "");
+    // Why the last load gave no table ("" when the text was a table, even one whose rows were all
+    // skipped).
+    const std::string& loadError() const { return _loadError; }
+    // The file the last load read (or would have read), for messages.
+    const std::string& source() const { return _source; }
 
     DataUnit* findUnit(int32_t id) const;
     DataUnit* findUnitByIndex(size_t index) const;
@@ -68,4 +76,6 @@ class DataUnits {
   private:
     std::map<int32_t, DataUnit*> _units;
     std::string _tableName;
+    std::string _loadError;
+    std::string _source;
 };

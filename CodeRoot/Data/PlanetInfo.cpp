@@ -42,7 +42,8 @@ bool PlanetInfo::readRow(const rapidjson::Value& row) {
     table::readIntList(row, "tapReward", tapReward);
     if (tapReward.size() < 5) tapReward.resize(5, 0);
     table::readIntList(row, "starNumber", starNumber);
-    if (starNumber.size() < 3) starNumber.resize(3, 0);
+    // A star without its threshold must not come free with the first delivery.
+    if (starNumber.size() < 3) starNumber.resize(3, kUnreachableStar);
     if (const auto* rewards = table::member(row, "starReward");
         rewards && rewards->IsArray() &&
         std::all_of(rewards->Begin(), rewards->End(),

@@ -3,8 +3,10 @@
 //
 // After loading, every planet knows its position in id order and the label the landing view shows.
 // "tapReward" always has at least five entries and "starNumber"/"starReward" always three, so callers
-// index them without checks.
+// index them without checks; a threshold missing from the row is kUnreachableStar, a star no delivery
+// earns ("tables check" reports such rows).
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 class PlanetInfo : public DataUnit {
   public:
     enum PlanetType : int32_t { Home = 0, Colonisable = 1 };
+    static constexpr int32_t kUnreachableStar = INT32_MAX;
 
     bool readRow(const rapidjson::Value& row);
 

@@ -340,7 +340,8 @@ struct TablesChecker::Impl {
                 report(t, id, "\"hourGold\" must be positive for a producing planet");
             auto stars = getList(*r, "starNumber");
             if (stars.size() < 3) {
-                report(t, id, "\"starNumber\" needs three thresholds");
+                report(t, id,
+                       "\"starNumber\" needs three thresholds (a missing one is a star no delivery earns)");
             } else {
                 if (stars[0] <= 0 || stars[1] < stars[0] || stars[2] < stars[1])
                     report(t, id, "\"starNumber\" must be positive and not decreasing");

@@ -10,17 +10,6 @@
 namespace {
 const char* const kShiningStep = "ShiningS9Sprite::shiningStep";
 constexpr float kHalfPi = 1.57079633f;
-
-template <class F>
-ShiningS9Sprite* make(F init) {
-    auto* sprite = new ShiningS9Sprite();
-    if (!init(sprite)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
-}
 }  // namespace
 
 ShiningS9Sprite::ShiningS9Sprite() {
@@ -28,7 +17,8 @@ ShiningS9Sprite::ShiningS9Sprite() {
 }
 
 ShiningS9Sprite* ShiningS9Sprite::create(e2d::SpriteFrame* frame, const e2d::Size& size) {
-    return make([&](ShiningS9Sprite* s) { return s->init(frame, size); });
+    return e2d::createAutoreleasedWith<ShiningS9Sprite>(
+        [&](ShiningS9Sprite* s) { return s->init(frame, size); });
 }
 
 ShiningS9Sprite* ShiningS9Sprite::create(const std::string& frameName, const e2d::Size& size) {
@@ -43,7 +33,8 @@ ShiningS9Sprite* ShiningS9Sprite::createWithPicture(const std::string& imagePath
 
 ShiningS9Sprite* ShiningS9Sprite::create(e2d::SpriteFrame* frame, const e2d::Size& size,
                                          const e2d::Rect& capInsets) {
-    return make([&](ShiningS9Sprite* s) { return s->init(frame, size, capInsets); });
+    return e2d::createAutoreleasedWith<ShiningS9Sprite>(
+        [&](ShiningS9Sprite* s) { return s->init(frame, size, capInsets); });
 }
 
 ShiningS9Sprite* ShiningS9Sprite::create(const std::string& frameName, const e2d::Size& size,

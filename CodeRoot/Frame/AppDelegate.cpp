@@ -1,8 +1,8 @@
 #include "Frame/AppDelegate.h"
 
+#include "Data/GameTables.h"
 #include "Frame/GameFrontScene.h"
 #include "State/PlanetManageData.h"
-#include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 
 e2d::ResolutionPolicy AppDelegate::chooseResolutionPolicy(const e2d::Size& frameSize) {
@@ -17,13 +17,21 @@ void AppDelegate::setUpDisplay(e2d::View* view) {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    _launchError.clear();
     auto* director = e2d::Director::getInstance();
-    // The host opens the window or the off-screen surface; the game only names it.
     e2d::View* view = director->getOpenGLView();
     if (!view) {
-        e2d::logError("AppDelegate: the host made no view");
-        return false;
+        // The host has a backend but opened nothing yet: the game asks for its view.
+        view = e2d::View::createDefault("Orvane");
+        if (!view) {
+            _launchError = "no view to draw on (the host made none and offers no way to make one)";
+            return false;
+        }
+        director->setOpenGLView(view);
     }
+    // A game without its planets or rockets cannot be played: better one clear line than a broken game.
+    _launchError = essentialTablesProblem();
+    if (!_launchError.empty()) return false;
     view->setTitle("Orvane");
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60.0);

@@ -3,8 +3,11 @@
 #include "Animate/AtlasResource.h"
 #include "Animate/FrameResource.h"
 #include "Animate/SpineResource.h"
+#include "Planet/PeopleView.h"
 
 void releaseGameCaches() {
+    // The caches of game objects hold animations of the caches below.
+    PeopleView::FrameCache::release();
     // Skeletons hold their atlases: they go first.
     SpineResource::clearCachedResources();
     AtlasResource::clearCachedAtalas();

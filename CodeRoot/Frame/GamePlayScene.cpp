@@ -11,6 +11,8 @@
 #include "Effects/EffectShake.h"
 #include "Effects/RenderViewNode.h"
 #include "Effects/RenderViewSprite.h"
+#include "Flight/RocketFlyLayer.h"
+#include "Flight/RocketObject.h"
 #include "Pages/OptionPage.h"
 #include "Planet/PeopleView.h"
 #include "Planet/PlanetViewLayer.h"
@@ -88,6 +90,7 @@ bool GamePlayScene::init() {
         if (e2d::Texture2D* texture = GameIOTools::getInstance()->loadFrameRes(sheet))
             if (pinnedSheetTextures().insert(texture).second) texture->retain();
 
+    RocketObject::ParticleCache::preload();
     PeopleView::FrameCache::preload();
     // The player's sound and music switches of the last run.
     OptionPage::applySwitches();
@@ -177,11 +180,16 @@ void GamePlayScene::clearHolders() {
 void GamePlayScene::viewLayerRocketLaunch() {
     playMusic("rocket_ready");
     clearHolders();
+    if (RocketFlyLayer* layer = RocketFlyLayer::create()) _layerHolder->addChild(layer, kLayerZLaunch);
 }
 
 void GamePlayScene::viewAgainRocketLaunch() {
     playMusic("rocket_ready");
     clearHolders();
+    _layerHolder->runAction(e2d::Sequence::create(e2d::DelayTime::create(0.2f), e2d::CallFunc::create([this] {
+                                                      if (RocketFlyLayer* layer = RocketFlyLayer::create())
+                                                          _layerHolder->addChild(layer, kLayerZLaunch);
+                                                  })));
 }
 
 void GamePlayScene::viewLayerRocketLand() {

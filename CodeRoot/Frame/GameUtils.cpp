@@ -43,32 +43,38 @@ GameUtils* GameUtils::peekInstance() {
 }
 
 GameUtils::GameUtils() = default;
+GameUtils::~GameUtils() = default;
 
 void GameUtils::init() {
     _touchEnabled = true;
     _keyboardEnabled = true;
     _timeZone = 0;
+    _webBeginTime = 0;
+    _webReference = 0;
+    _refreshingWebTime = false;
     getTimeZone(true);
+    // Without an answer from the service, the time kept from an earlier start may still hold.
+    refreshWebTime(
+        [this](uint64_t time) {
+            if (time == 0) refreshWebTimeFromSaveData();
+        },
+        3);
 }
 
 // --- Main thread -------------------------------------------------------------------------------------
 
 void GameUtils::startMainThreadCheck() {
     if (_mainThreadNode) return;
-    MainThreadNode* node = MainThreadNode::create();
-    if (!node) return;
-    _mainThreadNode = node;
-    _mainThreadNode->retain();
-    Director::getInstance()->setNotificationNode(_mainThreadNode);
+    _mainThreadNode = MainThreadNode::create();
+    if (_mainThreadNode) Director::getInstance()->setNotificationNode(_mainThreadNode.get());
 }
 
 void GameUtils::closeMainThreadCheck() {
     if (!_mainThreadNode) return;
-    if (Director::getInstance()->getNotificationNode() == _mainThreadNode) {
+    if (Director::getInstance()->getNotificationNode() == _mainThreadNode.get()) {
         Director::getInstance()->setNotificationNode(nullptr);
     }
-    _mainThreadNode->release();
-    _mainThreadNode = nullptr;
+    _mainThreadNode.reset();
 }
 
 void GameUtils::runOnMainThread(std::function<void()> fn) {
@@ -227,30 +233,28 @@ EventListenerCustom* GameUtils::bindCustomListenerForUseOnce(Node* node, const s
 EventListenerTouchOneByOne* GameUtils::getGlobalTouchEventListener() {
     if (!_touchBlocker) {
         _touchBlocker = EventListenerTouchOneByOne::create();
-        _touchBlocker->retain();
         _touchBlocker->setSwallowTouches(true);
         _touchBlocker->onTouchBegan = [](Touch*, Event*) { return true; };
         _touchBlocker->setEnabled(!_touchEnabled);
     }
     // A new Director (tests make several) has a new dispatcher without it.
     if (!_touchBlocker->isRegistered())
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(_touchBlocker,
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(_touchBlocker.get(),
                                                                                          INT_MIN);
-    return _touchBlocker;
+    return _touchBlocker.get();
 }
 
 EventListenerKeyboard* GameUtils::getGlobalKeyboardEventListener() {
     if (!_keyBlocker) {
         _keyBlocker = EventListenerKeyboard::create();
-        _keyBlocker->retain();
         _keyBlocker->onKeyPressed = [](EventKeyboard::KeyCode, Event* event) { event->stopPropagation(); };
         _keyBlocker->onKeyReleased = [](EventKeyboard::KeyCode, Event* event) { event->stopPropagation(); };
         _keyBlocker->setEnabled(!_keyboardEnabled);
     }
     if (!_keyBlocker->isRegistered())
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(_keyBlocker,
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(_keyBlocker.get(),
                                                                                          INT_MIN);
-    return _keyBlocker;
+    return _keyBlocker.get();
 }
 
 void GameUtils::setGlobalTouchEnabled(bool enabled) {

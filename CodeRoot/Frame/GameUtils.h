@@ -63,7 +63,7 @@ class GameUtils {
     void stopAllRunOnMainThreadPerFrame();
     // Runs the queued work; called by the main-thread node each frame.
     void pumpMainThread();
-    MainThreadNode* getMainThreadNode() const { return _mainThreadNode; }
+    MainThreadNode* getMainThreadNode() const { return _mainThreadNode.get(); }
 
     // --- Events ------------------------------------------------------------------------------------------
     static constexpr const char* GLOBAL_EVENT = "GU_EV";
@@ -149,21 +149,46 @@ class GameUtils {
     static void formatTime(int64_t ms, bool localZone, int* seconds, int* minutes, int* hours, int64_t* days);
     static void sleepFor(int64_t microseconds);
 
+    // --- Web time (milliseconds since the epoch; 0 = unknown) -------------------------------------------
+    // The web-time service's time, kept as an offset from the monotonic clock so that changing the
+    // device's clock does not change it, and stored in "userdata/wt.atm" for starts without network.
+    static constexpr const char* WEB_TIME_EVENT = "RefreshWebTimeFin";
+    // Asks the web-time service; on an answer other than 0 the web time is taken, WEB_TIME_EVENT
+    // dispatched and the file written. The callback (when given) gets the answer, 0 included.
+    void refreshWebTime(std::function<void(uint64_t)> callback, int timeoutSeconds);
+    int64_t getWebTime() const;
+    int64_t getWebBeginTime() const { return _webBeginTime; }
+    // The local day number of the web time, or 0 while it is unknown.
+    int64_t getLocalDayByWebTime() const;
+    bool isInRefreshWebTime() const { return _refreshingWebTime; }
+    // Takes the web time of the file when the clocks ran together since it was written.
+    bool refreshWebTimeFromSaveData() { return _loadWebTimeData(); }
+    // The file's path: the writable path + "userdata/wt.atm".
+    static std::string webTimeFilePath();
+
   private:
+    bool _saveWebTimeData();
+    bool _loadWebTimeData();
+
     GameUtils();
+    ~GameUtils();
     void init();
 
     bool _touchEnabled = true;
     bool _keyboardEnabled = true;
-    e2d::EventListenerTouchOneByOne* _touchBlocker = nullptr;  // retained
-    e2d::EventListenerKeyboard* _keyBlocker = nullptr;         // retained
+    e2d::RefPtr<e2d::EventListenerTouchOneByOne> _touchBlocker;
+    e2d::RefPtr<e2d::EventListenerKeyboard> _keyBlocker;
     int32_t _timeZone = 0;
     std::mutex _queueLock;
     std::queue<std::function<void()>> _oneShot;
     std::map<std::string, std::function<void()>> _perFrame;
     // Queue changes made by work that the pump is running, applied when it ends.
     std::vector<std::function<void()>> _deferred;
-    MainThreadNode* _mainThreadNode = nullptr;
+    e2d::RefPtr<MainThreadNode> _mainThreadNode;
+    int64_t _webBeginTime = 0;
+    int64_t _webReference = 0;  // monotonic milliseconds at _webBeginTime
+    bool _refreshingWebTime = false;
+    std::mutex _webTimeFileMutex;
 
     friend class MainThreadNode;
 };

@@ -4,13 +4,7 @@
 
 PhysicsFrameAnimation* PhysicsFrameAnimation::create(FrameResource* frameResource, b2World* world,
                                                      const e2d::ValueMap& bodyDefinition) {
-    auto* node = new PhysicsFrameAnimation();
-    if (!node->init(frameResource, world, bodyDefinition)) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return e2d::createAutoreleased<PhysicsFrameAnimation>(frameResource, world, bodyDefinition);
 }
 
 PhysicsFrameAnimation* PhysicsFrameAnimation::create(const std::string& animationName, b2World* world,

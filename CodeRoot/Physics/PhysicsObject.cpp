@@ -168,8 +168,11 @@ void PhysicsObject::buildBody(const e2d::ValueMap& definition) {
             const e2d::ValueMap& circle =
                 fixture.count("circle") ? fixture.at("circle").asValueMap() : e2d::ValueMap();
             float radius = static_cast<float>(e2d::valueDouble(circle, "radius"));
+            // A circle without a position sits at the body's origin; one with a broken position is refused.
             e2d::Vec2 centre;
-            if (!finite(radius) || radius <= 0 || !parsePoint(e2d::valueString(circle, "position"), centre)) {
+            const bool placed =
+                !circle.count("position") || parsePoint(e2d::valueString(circle, "position"), centre);
+            if (!finite(radius) || radius <= 0 || !placed) {
                 e2d::logError("PhysicsObject: fixture %d: circle refused: bad radius or position", index);
                 ++index;
                 continue;

@@ -10,13 +10,7 @@
 PhysicsParticleView* PhysicsParticleView::create(e2d::Texture2D* texture,
                                                  const std::vector<FrameResource*>& frameAnimations,
                                                  b2ParticleGroup* group) {
-    auto* view = new PhysicsParticleView();
-    if (!view->init(texture, frameAnimations, group)) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return e2d::createAutoreleased<PhysicsParticleView>(texture, frameAnimations, group);
 }
 
 PhysicsParticleView::~PhysicsParticleView() {

@@ -2,13 +2,7 @@
 
 PhysicsSprite* PhysicsSprite::create(e2d::SpriteFrame* spriteFrame, b2World* world,
                                      const e2d::ValueMap& bodyDefinition) {
-    auto* node = new PhysicsSprite();
-    if (!node->init(spriteFrame, world, bodyDefinition)) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return e2d::createAutoreleased<PhysicsSprite>(spriteFrame, world, bodyDefinition);
 }
 
 bool PhysicsSprite::init(e2d::SpriteFrame* spriteFrame, b2World* world, const e2d::ValueMap& bodyDefinition) {

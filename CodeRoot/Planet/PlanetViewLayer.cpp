@@ -8,6 +8,7 @@
 #include "Animate/SpineResource.h"
 #include "Effects/GLProgramStateFree.h"
 #include "Effects/ShiningObject.h"
+#include "Flight/FlyingData.h"
 #include "Planet/PlanetCheastView.h"
 #include "Planet/PlanetCoinView.h"
 #include "Planet/PlanetPeopleView.h"
@@ -77,6 +78,8 @@ bool PlanetViewLayer::init(int32_t openType) {
         _ships[i] = FrameResource::getAnimationByName("scene/ship/" + std::to_string(i));
         _fireworks[i] = FrameResource::getAnimationByName("fireworks/" + std::to_string(i));
     }
+    // The flight record is final once the rocket is down.
+    FlyingData::getInstance()->saveData();
     _openType = openType;
     _root = e2d::Node::create();
     addChild(_root, 1);

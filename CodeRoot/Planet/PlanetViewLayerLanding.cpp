@@ -21,8 +21,10 @@ const char* const kFireworkStep = "PlanetViewLayer::fireworkStep";
 const char* const kAddPeopleStep = "PlanetViewLayer::addPeopleStep";
 const char* const kExhaust = "Particle/rocket/spout/base.plist";
 
-// The head of the rocket that has just landed: the one that stood on the planet it left.
+// The head of the rocket that has just landed: the flight's own, else the one that stood on the
+// planet it left.
 RocketHeadInfo* landedRocketHead() {
+    if (RocketHeadInfo* flown = FlyingData::getInstance()->getRocketInfo()) return flown;
     auto* manage = PlanetManageData::getInstance();
     PlanetData* from =
         manage->getLastLaunchPlanet() ? manage->getLastLaunchPlanet() : manage->getCurrentPlanet();

@@ -45,6 +45,8 @@ class PlanetData : public e2d::Ref {
     void forceRemoveRocketPeople();
     void doRocketUpgrade();
     void doSeatsUpgradeAds() { _adsSeats += kAdsSeats; }
+    // A new launch layer starts without the seats of the last one's videos.
+    void resetAdsSeats() { _adsSeats = 0; }
     void updateRocketSkin(int32_t rocketId);
     void peopleLaunch();
     void doColonize(int64_t people);

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Compiler.h"
+
 #include "Storage/DataIO.h"
 #include "engine/base/Value.h"
 #include "engine/math/Color.h"
@@ -62,9 +64,9 @@ class DataCoder {
     static bool getJsonDocFromString(const std::string& text, rapidjson::Document& doc);
     // Walks a path of member names, ended by nullptr; *found is the value at its end, or nullptr.
     static bool getJsonMapFromStringByKey(const std::string& text, rapidjson::Document& doc,
-                                          const rapidjson::Value** found, ...) __attribute__((sentinel));
-    static bool getJsonMapFromJsonMapByKey(const rapidjson::Value& value, const rapidjson::Value** found, ...)
-        __attribute__((sentinel));
+                                          const rapidjson::Value** found, ...) E2D_SENTINEL;
+    static bool getJsonMapFromJsonMapByKey(const rapidjson::Value& value, const rapidjson::Value** found,
+                                           ...) E2D_SENTINEL;
     static bool getJsonMapFromJsonMapByKeys(const rapidjson::Value& value, const rapidjson::Value** found,
                                             const std::vector<const char*>& keys);
     // JSON object text whose scalars are all strings, in the map's iteration order.

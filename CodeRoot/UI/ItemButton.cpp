@@ -33,33 +33,15 @@ bool ItemButton::init(e2d::Node* displayNode) {
     _controlBlockers.clear();
     _touchBlockers.clear();
     _displayNode = displayNode;
-    if (_touchListener) {
-        if (displayNode && displayNode->getEventDispatcher())
-            displayNode->getEventDispatcher()->removeEventListener(_touchListener);
-        _touchListener->release();
-    }
-    _touchListener = e2d::EventListenerTouchOneByOne::create();
-    _touchListener->retain();
-    _touchListener->setSwallowTouches(true);
-    _touchListener->onTouchBegan = [this](e2d::Touch* touch, e2d::Event*) { return touchBegan(touch); };
-    _touchListener->onTouchMoved = [this](e2d::Touch* touch, e2d::Event*) { touchMoved(touch); };
-    _touchListener->onTouchEnded = [this](e2d::Touch* touch, e2d::Event*) { touchEnded(touch); };
-    _touchListener->onTouchCancelled = [this](e2d::Touch* touch, e2d::Event*) { touchEnded(touch); };
-    if (displayNode && displayNode->getEventDispatcher())
-        displayNode->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener,
-                                                                                  displayNode);
+    listenToTouches(
+        displayNode, [this](e2d::Touch* touch) { return touchBegan(touch); },
+        [this](e2d::Touch* touch) { touchMoved(touch); }, [this](e2d::Touch* touch) { touchEnded(touch); });
     return true;
 }
 
 void ItemButton::onExit(e2d::Node* displayNode) {
     _pressSound.reset();
-    if (_touchListener) {
-        e2d::Node* node = displayNode ? displayNode : _displayNode;
-        if (node && node->getEventDispatcher())
-            node->getEventDispatcher()->removeEventListener(_touchListener);
-        _touchListener->release();
-        _touchListener = nullptr;
-    }
+    stopListeningToTouches(displayNode ? displayNode : _displayNode);
     _currentTouch.reset();
     if (_lastSelected == this) _lastSelected = nullptr;
 }

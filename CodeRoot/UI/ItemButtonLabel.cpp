@@ -8,13 +8,7 @@ constexpr float kSelectedShiningSpeed = 3.0f;
 }
 
 ItemButtonLabel* ItemButtonLabel::create(const LabelConfig& labelConfig, const std::string& text) {
-    auto* button = new ItemButtonLabel();
-    if (!button->init(labelConfig, text)) {
-        delete button;
-        return nullptr;
-    }
-    button->autorelease();
-    return button;
+    return e2d::createAutoreleased<ItemButtonLabel>(labelConfig, text);
 }
 
 ItemButtonLabel* ItemButtonLabel::create(const std::string& styleId, const std::string& text) {

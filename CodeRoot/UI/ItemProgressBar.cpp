@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "Effects/GLProgramFree.h"
 #include "Effects/GLProgramStateFree.h"
@@ -11,9 +12,6 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 
-e2d::GLProgram* ItemProgressBar::_gl_program_x = nullptr;
-e2d::GLProgram* ItemProgressBar::_gl_program_y = nullptr;
-
 namespace {
 const char* const kProgressStep = "ItemProgressBar::progressStep";
 const std::string kBorder = "_border";
@@ -21,10 +19,6 @@ const std::string kAlpha = "_alpha";
 
 float clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
-}
-
-e2d::SpriteFrame* frameNamed(const std::string& name) {
-    return name.empty() ? nullptr : e2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
 }
 }  // namespace
 
@@ -44,21 +38,27 @@ ItemProgressBar* ItemProgressBar::create(e2d::SpriteFrame* frame, e2d::SpriteFra
 
 ItemProgressBar* ItemProgressBar::createWithPicture(const std::string& imagePath,
                                                     const std::string& backImagePath) {
-    e2d::SpriteFrame* frame = e2d::SpriteFrame::createWithImageFile(imagePath);
-    if (!frame) return nullptr;
-    return create(frame, e2d::SpriteFrame::createWithImageFile(backImagePath));
+    return createFromPictures<ItemProgressBar>(imagePath, backImagePath);
+}
+
+e2d::GLProgram* ItemProgressBar::sharedProgram(const char* fragmentSource) {
+    // Never destroyed: programs are GL objects, and a static destructor would run after the context.
+    static auto* programs = new std::map<const char*, e2d::GLProgram*>();
+    e2d::GLProgram*& program = (*programs)[fragmentSource];
+    if (!program) program = GLProgramFree::createFreeWithFragment(fragmentSource);
+    return program;
+}
+
+e2d::SpriteFrame* ItemProgressBar::frameNamed(const std::string& name) {
+    return name.empty() ? nullptr : e2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
 }
 
 e2d::GLProgram* ItemProgressBar::createGLProgramX() {
-    if (!_gl_program_x)
-        _gl_program_x = GLProgramFree::createFreeWithFragment(GLProgramFree::_GL_ProgressBarX);
-    return _gl_program_x;
+    return sharedProgram(GLProgramFree::_GL_ProgressBarX);
 }
 
 e2d::GLProgram* ItemProgressBar::createGLProgramY() {
-    if (!_gl_program_y)
-        _gl_program_y = GLProgramFree::createFreeWithFragment(GLProgramFree::_GL_ProgressBarY);
-    return _gl_program_y;
+    return sharedProgram(GLProgramFree::_GL_ProgressBarY);
 }
 
 void ItemProgressBar::releaseState() {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/render/SpriteFrame.h"
 #include "engine/scene/Sprite.h"
 
 namespace e2d {
@@ -62,6 +63,18 @@ class ItemProgressBar : public e2d::Sprite {
 
   protected:
     using e2d::Sprite::init;
+    // The program of a progress fragment source, compiled on first use and kept for the process: one
+    // per source, shared by every bar and ring.
+    static e2d::GLProgram* sharedProgram(const char* fragmentSource);
+    // A frame of the engine's sprite-frame cache, or nullptr for an empty name.
+    static e2d::SpriteFrame* frameNamed(const std::string& name);
+    // The whole-image form of create(frame, backFrame) for Bar: nullptr when the main image cannot load.
+    template <class Bar>
+    static Bar* createFromPictures(const std::string& imagePath, const std::string& backImagePath) {
+        e2d::SpriteFrame* frame = e2d::SpriteFrame::createWithImageFile(imagePath);
+        if (!frame) return nullptr;
+        return Bar::create(frame, e2d::SpriteFrame::createWithImageFile(backImagePath));
+    }
     // Puts the state made by initGLPStateByFrame on the sprite (the previous one released).
     void bindState(e2d::GLProgram* program);
     void setBorder(float value);
@@ -88,8 +101,4 @@ class ItemProgressBar : public e2d::Sprite {
   private:
     void progressStep(float dt);
     void stopAnimation();
-
-    // Compiled on first use, kept for the process.
-    static e2d::GLProgram* _gl_program_x;
-    static e2d::GLProgram* _gl_program_y;
 };

@@ -7,16 +7,8 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 
-e2d::GLProgram* ItemProgressCircle::_gl_program_x = nullptr;
-e2d::GLProgram* ItemProgressCircle::_gl_program_y = nullptr;
-
 namespace {
 constexpr float kTwoPi = 6.28318531f;
-
-e2d::SpriteFrame* frameNamed(const std::string& name) {
-    return name.empty() ? nullptr : e2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-}
-
 }  // namespace
 
 ItemProgressCircle* ItemProgressCircle::create(const std::string& frameName,
@@ -30,21 +22,15 @@ ItemProgressCircle* ItemProgressCircle::create(e2d::SpriteFrame* frame, e2d::Spr
 
 ItemProgressCircle* ItemProgressCircle::createWithPicture(const std::string& imagePath,
                                                           const std::string& backImagePath) {
-    e2d::SpriteFrame* frame = e2d::SpriteFrame::createWithImageFile(imagePath);
-    if (!frame) return nullptr;
-    return create(frame, e2d::SpriteFrame::createWithImageFile(backImagePath));
+    return createFromPictures<ItemProgressCircle>(imagePath, backImagePath);
 }
 
 e2d::GLProgram* ItemProgressCircle::createGLProgramX() {
-    if (!_gl_program_x)
-        _gl_program_x = GLProgramFree::createFreeWithFragment(GLProgramFree::_GL_ProgressCircleX);
-    return _gl_program_x;
+    return sharedProgram(GLProgramFree::_GL_ProgressCircleX);
 }
 
 e2d::GLProgram* ItemProgressCircle::createGLProgramY() {
-    if (!_gl_program_y)
-        _gl_program_y = GLProgramFree::createFreeWithFragment(GLProgramFree::_GL_ProgressCircleY);
-    return _gl_program_y;
+    return sharedProgram(GLProgramFree::_GL_ProgressCircleY);
 }
 
 void ItemProgressCircle::initGLPStateByFrame(e2d::SpriteFrame* frame) {

@@ -19,7 +19,4 @@ class ItemProgressCircle : public ItemProgressBar {
 
   private:
     int _centerLocation = -1;
-
-    static e2d::GLProgram* _gl_program_x;
-    static e2d::GLProgram* _gl_program_y;
 };

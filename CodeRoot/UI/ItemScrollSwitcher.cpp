@@ -42,13 +42,7 @@ ItemScrollSwitcher* ItemScrollSwitcher::create(const e2d::Size& size, const e2d:
 ItemScrollSwitcher* ItemScrollSwitcher::create(const e2d::Size& size, const e2d::Vec2& offset, float spacing,
                                                float centreScale, e2d::SpriteFrame* back, int inset,
                                                e2d::SpriteFrame* mask) {
-    auto* switcher = new ItemScrollSwitcher();
-    if (!switcher->init(size, offset, spacing, centreScale, back, inset, mask)) {
-        delete switcher;
-        return nullptr;
-    }
-    switcher->autorelease();
-    return switcher;
+    return e2d::createAutoreleased<ItemScrollSwitcher>(size, offset, spacing, centreScale, back, inset, mask);
 }
 
 ItemScrollSwitcher* ItemScrollSwitcher::create(const e2d::Size& size, const e2d::Vec2& offset, float spacing,
@@ -96,18 +90,9 @@ bool ItemScrollSwitcher::init(const e2d::Size& size, const e2d::Vec2& offset, fl
     _selectedIndex = 0;
     _unitCount = 0;
 
-    if (_touchListener) {
-        getEventDispatcher()->removeEventListener(_touchListener);
-        _touchListener->release();
-    }
-    _touchListener = e2d::EventListenerTouchOneByOne::create();
-    _touchListener->retain();
-    _touchListener->setSwallowTouches(true);
-    _touchListener->onTouchBegan = [this](e2d::Touch* touch, e2d::Event*) { return touchBegan(touch); };
-    _touchListener->onTouchMoved = [this](e2d::Touch* touch, e2d::Event*) { touchMoved(touch); };
-    _touchListener->onTouchEnded = [this](e2d::Touch* touch, e2d::Event*) { touchEnded(touch); };
-    _touchListener->onTouchCancelled = [this](e2d::Touch* touch, e2d::Event*) { touchEnded(touch); };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener, this);
+    listenToTouches(
+        this, [this](e2d::Touch* touch) { return touchBegan(touch); },
+        [this](e2d::Touch* touch) { touchMoved(touch); }, [this](e2d::Touch* touch) { touchEnded(touch); });
     return true;
 }
 
@@ -121,11 +106,7 @@ void ItemScrollSwitcher::setOnUnitSelected(SelectedCallback callback) {
 
 void ItemScrollSwitcher::onExit() {
     cancelScrollControl();
-    if (_touchListener) {
-        getEventDispatcher()->removeEventListener(_touchListener);
-        _touchListener->release();
-        _touchListener = nullptr;
-    }
+    stopListeningToTouches(this);
     ShiningS9Sprite::onExit();
 }
 

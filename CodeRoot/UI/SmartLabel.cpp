@@ -40,13 +40,7 @@ e2d::TTFConfig engineFont(const TTFConfig& c) {
 SmartLabel::SmartLabel() = default;
 
 SmartLabel* SmartLabel::create(const LabelConfig& labelConfig, const std::string& text) {
-    auto* label = new SmartLabel();
-    if (!label->init(labelConfig, text)) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return e2d::createAutoreleased<SmartLabel>(labelConfig, text);
 }
 
 SmartLabel* SmartLabel::create(const std::string& styleId, const std::string& textId) {

@@ -5,6 +5,7 @@
 // once its duration has passed, so end values are exact. The frame in which an action is started
 // does not count toward its time. Instant actions run update(1) on their first step.
 
+#include "engine/base/Compiler.h"
 #include "engine/base/Ref.h"
 
 namespace e2d {
@@ -14,8 +15,8 @@ class Node;
 // Starts fetching an object's first two cache lines. Pooled objects start on 16-byte boundaries, so
 // those hold its first 80 bytes, which is all of nearly every action and what a step reads of the rest.
 inline void prefetchObject(const void* object) {
-    __builtin_prefetch(object);
-    __builtin_prefetch(static_cast<const char*>(object) + 64);
+    E2D_PREFETCH(object);
+    E2D_PREFETCH(static_cast<const char*>(object) + kCacheLine);
 }
 
 class Action;
@@ -61,8 +62,7 @@ class Action : public Ref {
     // Constant-initialised and in the initial-exec model: read and bumped in every step of a big scene,
     // it is a plain thread-pointer-relative access, without a call to an initialiser or to
     // __tls_get_addr. (The engine is linked into executables, where that model always holds.)
-    __attribute__((tls_model("initial-exec"))) static constinit inline thread_local unsigned s_partChanges =
-        0;
+    E2D_TLS_INITIAL_EXEC static constinit inline thread_local unsigned s_partChanges = 0;
 
     // The members are packed so that a leaf action with 24 bytes of its own fills one cache line:
     // a big scene's frame steps thousands of them and is bound by how many lines it reads.
@@ -109,6 +109,13 @@ class ActionInstant : public FiniteTimeAction {
     void startWithTarget(Node* target) override;
     void step(float dt) override;
 };
+
+// What the layout comments above promise; a change that breaks them fails here.
+static_assert(sizeof(Action) <= sizeof(Ref) + 16,
+              "the step flags share the space after the reference count, beside target and tag");
+static_assert(sizeof(ActionInterval) + 24 <= kCacheLine,
+              "a leaf interval action with 24 bytes of its own fits one cache line");
+static_assert(sizeof(ActionInstant) <= kCacheLine, "an instant action fits one cache line");
 
 inline int collectPart(const Action* part, const void** out, int room) {
     if (!part || room <= 0) return 0;

@@ -104,6 +104,10 @@ class Spawn : public ActionInterval {
     };
 };
 
+static_assert(sizeof(Sequence) <= kCacheLine, "a sequence of one or two parts fits one cache line");
+static_assert(sizeof(Spawn) <= kCacheLine + kCacheLine / 4,
+              "a spawn of up to four parts takes a line and a quarter");
+
 // One action `times` times in a row (restarted each time, so "By" actions add up).
 class Repeat : public ActionInterval {
   public:

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/base/Compiler.h"
+
 namespace e2d {
 
 enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
@@ -20,12 +22,12 @@ class Log {
     static void resetCounts();
 };
 
-void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void logWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void logError(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void logDebug(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void log(const char* format, ...) E2D_PRINTF_FORMAT(1, 2);
+void logWarning(const char* format, ...) E2D_PRINTF_FORMAT(1, 2);
+void logError(const char* format, ...) E2D_PRINTF_FORMAT(1, 2);
+void logDebug(const char* format, ...) E2D_PRINTF_FORMAT(1, 2);
 
 // sprintf into a std::string.
-std::string stringFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string stringFormat(const char* format, ...) E2D_PRINTF_FORMAT(1, 2);
 
 }  // namespace e2d

@@ -74,7 +74,8 @@ class AutoreleasePool {
     bool _clearing = false;
 };
 
-// Allocates T, runs init(args...) and returns it autoreleased, or nullptr when init fails.
+// Allocates T, runs init(args...) and returns it autoreleased, or nullptr when init fails. A class
+// with a protected constructor befriends this template.
 template <class T, class... Args>
 T* createAutoreleased(Args&&... args) {
     T* object = new T();
@@ -86,10 +87,31 @@ T* createAutoreleased(Args&&... args) {
     return nullptr;
 }
 
+// The same with another way of setting the object up: initialise(object) is any call that does it
+// (`initWithFile`, ...) and says whether it worked.
+template <class T, class Initialise>
+T* createAutoreleasedWith(Initialise&& initialise) {
+    T* object = new T();
+    if (initialise(object)) {
+        object->autorelease();
+        return object;
+    }
+    delete object;
+    return nullptr;
+}
+
 // An owning pointer that retains what it holds.
 template <class T>
 class RefPtr {
   public:
+    // Takes over a reference the caller owns, such as the one of `new T()`, without adding one:
+    // `auto image = RefPtr<Image>::adopt(new Image());`.
+    [[nodiscard]] static RefPtr adopt(T* p) {
+        RefPtr owner;
+        owner._p = p;
+        return owner;
+    }
+
     RefPtr() = default;
     RefPtr(T* p) : _p(p) {  // NOLINT(google-explicit-constructor)
         if (_p) _p->retain();

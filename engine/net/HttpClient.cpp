@@ -231,6 +231,11 @@ size_t HttpClient::dispatchResponseCallbacks() {
     return ready.size();
 }
 
+size_t HttpClient::readyCount() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _outbox.size();
+}
+
 bool HttpClient::waitForResponse(int milliseconds) {
     std::unique_lock<std::mutex> lock(_mutex);
     return _finished.wait_for(lock, std::chrono::milliseconds(milliseconds),

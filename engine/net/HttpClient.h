@@ -53,6 +53,8 @@ class HttpClient {
     bool waitForResponse(int milliseconds);
     // Requests sent whose callbacks have not run yet.
     size_t pendingCount() const { return _pending.load(); }
+    // Finished transfers waiting for dispatchResponseCallbacks.
+    size_t readyCount();
 
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;

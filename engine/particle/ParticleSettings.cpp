@@ -23,8 +23,11 @@ bool ParticleSettings::readFromDictionary(const ValueMap& d, std::string& error)
     angle = f("angle");
     angleVar = f("angleVariance");
     duration = f("duration");
-    blendFunc.src = static_cast<uint32_t>(valueInt(d, "blendFuncSource", 0));
-    blendFunc.dst = static_cast<uint32_t>(valueInt(d, "blendFuncDestination", 0));
+    // A file that names no blend function draws with premultiplied alpha (0 and 0 would draw nothing).
+    blendFunc.src = static_cast<uint32_t>(
+        valueInt(d, "blendFuncSource", static_cast<int>(BlendFunc::ALPHA_PREMULTIPLIED.src)));
+    blendFunc.dst = static_cast<uint32_t>(
+        valueInt(d, "blendFuncDestination", static_cast<int>(BlendFunc::ALPHA_PREMULTIPLIED.dst)));
     startColor = {f("startColorRed"), f("startColorGreen"), f("startColorBlue"), f("startColorAlpha")};
     startColorVar = {f("startColorVarianceRed"), f("startColorVarianceGreen"), f("startColorVarianceBlue"),
                      f("startColorVarianceAlpha")};

@@ -27,33 +27,18 @@ ParticleSystemQuad::~ParticleSystemQuad() {
 }
 
 ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {
-    auto* p = new ParticleSystemQuad();
-    if (!p->initWithFile(plistFile)) {
-        delete p;
-        return nullptr;
-    }
-    p->autorelease();
-    return p;
+    return createAutoreleasedWith<ParticleSystemQuad>(
+        [&](ParticleSystemQuad* p) { return p->initWithFile(plistFile); });
 }
 
 ParticleSystemQuad* ParticleSystemQuad::create(const ValueMap& dictionary, const std::string& directory) {
-    auto* p = new ParticleSystemQuad();
-    if (!p->initWithDictionary(dictionary, directory)) {
-        delete p;
-        return nullptr;
-    }
-    p->autorelease();
-    return p;
+    return createAutoreleasedWith<ParticleSystemQuad>(
+        [&](ParticleSystemQuad* p) { return p->initWithDictionary(dictionary, directory); });
 }
 
 ParticleSystemQuad* ParticleSystemQuad::createWithTotalParticles(int count) {
-    auto* p = new ParticleSystemQuad();
-    if (!p->initWithTotalParticles(count)) {
-        delete p;
-        return nullptr;
-    }
-    p->autorelease();
-    return p;
+    return createAutoreleasedWith<ParticleSystemQuad>(
+        [&](ParticleSystemQuad* p) { return p->initWithTotalParticles(count); });
 }
 
 bool ParticleSystemQuad::initWithFile(const std::string& plistFile) {

@@ -2,23 +2,22 @@
 // Textures by file, loaded once and shared.
 //
 // Keys are full paths (names are resolved through FileUtils::fullPathForFilename), so one file is one
-// texture whichever relative name reached it. Asynchronous loads read and decode on one loader thread;
-// the GL upload and the callback run on the main thread in processAsyncCompletions(), which the frame
-// loop calls once per frame. The callback always runs from there, never inside addImageAsync, and gets
-// nullptr when the file cannot be loaded. A missing or damaged image gives nullptr and one log line.
-// Main thread only except for the loader thread's own work.
+// texture whichever relative name reached it. Asynchronous loads read and decode on one loader queue
+// (a thread of its own, or idle time in the browser); the GL upload and the callback run on the main thread
+// in processAsyncCompletions(), which the frame loop calls once per frame. The callback always runs from
+// there, never inside addImageAsync, and gets nullptr when the file cannot be loaded. A missing or damaged
+// image gives nullptr and one log line. Main thread only except for the loader's own work.
 
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/WorkQueue.h"
 #include "engine/render/Types.h"
 
 namespace e2d {
@@ -46,6 +45,9 @@ class TextureCache {
     void unbindAllImageAsync();
     // Uploads what the loader finished and runs the callbacks; returns how many loads it completed.
     int processAsyncCompletions();
+    // With a fixed time step the picture must not depend on how fast the machine decodes: then every
+    // load asked for completes on the next frame, the frame waiting for the loader if need be.
+    void setCompleteLoadsNextFrame(bool wait) { _completeNextFrame = wait; }
     // Loads queued or decoded but not yet completed on the main thread.
     size_t getPendingAsyncCount() const;
 
@@ -64,7 +66,6 @@ class TextureCache {
     TextureCache() = default;
     ~TextureCache();
     std::string keyFor(const std::string& path) const;
-    void loaderMain();
 
     struct Request {
         std::string key;  // full path
@@ -75,15 +76,13 @@ class TextureCache {
 
     std::unordered_map<std::string, Texture2D*> _textures;  // each retained once
 
-    // Shared with the loader thread under _mutex.
+    // Shared with the loader under _mutex.
     mutable std::mutex _mutex;
-    std::condition_variable _wake;
-    std::deque<std::shared_ptr<Request>> _toLoad;
     std::deque<std::shared_ptr<Request>> _loaded;
-    bool _stop = false;
-    std::thread _loader;
+    WorkQueue _loader{"texture loader"};
     // Main thread only: every request not yet completed, by key.
     std::unordered_map<std::string, std::shared_ptr<Request>> _pending;
+    bool _completeNextFrame = false;
 };
 
 }  // namespace e2d

@@ -10,26 +10,17 @@ namespace e2d {
 namespace {
 const uint16_t kIndices[6] = {0, 1, 2, 3, 2, 1};
 
-template <class F>
-LayerColor* makeLayer(F init) {
-    auto* l = new LayerColor();
-    if (init(l)) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
-}
 }  // namespace
 
 LayerColor* LayerColor::create() {
-    return makeLayer([](LayerColor* l) { return l->init(); });
+    return createAutoreleasedWith<LayerColor>([](LayerColor* l) { return l->init(); });
 }
 LayerColor* LayerColor::create(const Color4B& color) {
-    return makeLayer([&](LayerColor* l) { return l->initWithColor(color); });
+    return createAutoreleasedWith<LayerColor>([&](LayerColor* l) { return l->initWithColor(color); });
 }
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-    return makeLayer([&](LayerColor* l) { return l->initWithColor(color, width, height); });
+    return createAutoreleasedWith<LayerColor>(
+        [&](LayerColor* l) { return l->initWithColor(color, width, height); });
 }
 
 LayerColor::LayerColor() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "engine/action/Action.h"
 #include "engine/action/ActionManager.h"
@@ -21,6 +22,15 @@ constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 }  // namespace
 
 Node::Node() {
+    // The layout Node.h promises, for objects that start on a cache line: what actions and a 2D
+    // transform read lies in the first two lines, the node's own transform fills the third.
+    E2D_LAYOUT_CHECKS_BEGIN
+    static_assert(offsetof(Node, _children) + sizeof(_children) <= 2 * kCacheLine,
+                  "the per-frame members fit the first two cache lines");
+    static_assert(
+        !kWidePointers || (offsetof(Node, _transform) == 2 * kCacheLine && sizeof(_transform) == kCacheLine),
+        "the node's transform fills the third cache line");
+    E2D_LAYOUT_CHECKS_END
     Director* director = Director::getInstance();
     _scheduler = director->getScheduler();
     _actionManager = director->getActionManager();
@@ -467,7 +477,10 @@ void Node::reorderChild(Node* child, int localZOrder) {
 
 void Node::sortAllChildren() {
     if (!_reorderChildDirty) return;
-    std::stable_sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
+    // Arrival breaks every tie, so the order is total and an unstable sort gives the stable result,
+    // without the buffer a stable sort allocates: children that change z every few frames (orbits)
+    // cost no heap allocation.
+    std::sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
         if (a->_localZOrder != b->_localZOrder) return a->_localZOrder < b->_localZOrder;
         return a->_orderOfArrival < b->_orderOfArrival;
     });

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Compiler.h"
 #include "engine/base/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Mat4.h"
@@ -258,8 +259,8 @@ class Node : public Ref {
     // Starts fetching the node's first two cache lines, all that actions and a 2D transform read: a
     // hint for walks over thousands of nodes, which are bound by memory.
     void prefetchHead() const {
-        __builtin_prefetch(this);
-        __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+        E2D_PREFETCH(this);
+        E2D_PREFETCH(reinterpret_cast<const char*>(this) + kCacheLine);
     }
 
   protected:

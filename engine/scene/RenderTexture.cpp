@@ -11,13 +11,8 @@
 namespace e2d {
 
 RenderTexture* RenderTexture::create(int width, int height, PixelFormat format, bool depthStencil) {
-    auto* rt = new RenderTexture();
-    if (rt->initWithWidthAndHeight(width, height, format, depthStencil)) {
-        rt->autorelease();
-        return rt;
-    }
-    delete rt;
-    return nullptr;
+    return createAutoreleasedWith<RenderTexture>(
+        [&](RenderTexture* rt) { return rt->initWithWidthAndHeight(width, height, format, depthStencil); });
 }
 
 RenderTexture::~RenderTexture() {

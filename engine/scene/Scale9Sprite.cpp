@@ -13,21 +13,8 @@
 
 namespace e2d {
 
-namespace {
-template <class F>
-Scale9Sprite* make9(F init) {
-    auto* s = new Scale9Sprite();
-    if (init(s)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
-}
-}  // namespace
-
 Scale9Sprite* Scale9Sprite::create() {
-    return make9([](Scale9Sprite* s) { return s->init(); });
+    return createAutoreleasedWith<Scale9Sprite>([](Scale9Sprite* s) { return s->init(); });
 }
 
 Scale9Sprite* Scale9Sprite::create(const std::string& imageFile, const Rect& capInsets) {
@@ -38,7 +25,8 @@ Scale9Sprite* Scale9Sprite::create(const std::string& imageFile, const Rect& cap
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
     if (!frame) return nullptr;
-    return make9([&](Scale9Sprite* s) { return s->initWithSpriteFrame(frame, capInsets); });
+    return createAutoreleasedWith<Scale9Sprite>(
+        [&](Scale9Sprite* s) { return s->initWithSpriteFrame(frame, capInsets); });
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, const Rect& capInsets) {

@@ -74,8 +74,8 @@ class Sprite : public Node {
     // Starts fetching what a batch reads of a sprite: its first two lines, the texture and the quad.
     void prefetchForBatch() const {
         prefetchHead();
-        __builtin_prefetch(&_texture);
-        __builtin_prefetch(reinterpret_cast<const char*>(&_quad) + sizeof(_quad) - 1);
+        E2D_PREFETCH(&_texture);
+        E2D_PREFETCH(reinterpret_cast<const char*>(&_quad) + sizeof(_quad) - 1);
     }
     // The quad in node space, with the current colours.
     const V3F_C4B_T2F_Quad& getQuad() {

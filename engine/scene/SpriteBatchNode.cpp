@@ -51,13 +51,8 @@ SpriteBatchNode* SpriteBatchNode::create(const std::string& imageFile, int capac
 }
 
 SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, int capacity) {
-    auto* b = new SpriteBatchNode();
-    if (b->initWithTexture(texture, capacity)) {
-        b->autorelease();
-        return b;
-    }
-    delete b;
-    return nullptr;
+    return createAutoreleasedWith<SpriteBatchNode>(
+        [&](SpriteBatchNode* b) { return b->initWithTexture(texture, capacity); });
 }
 
 SpriteBatchNode::~SpriteBatchNode() {

@@ -5,7 +5,22 @@
 
 namespace e2d {
 
+namespace {
+View::Factory& defaultFactory() {
+    static View::Factory factory;
+    return factory;
+}
+}  // namespace
+
 View::~View() = default;
+
+void View::setDefaultFactory(Factory factory) {
+    defaultFactory() = std::move(factory);
+}
+
+View* View::createDefault(const std::string& title) {
+    return defaultFactory() ? defaultFactory()(title) : nullptr;
+}
 
 void View::setFrameSize(float width, float height) {
     _frameSize = Size(width, height);

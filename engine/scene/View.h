@@ -31,6 +31,13 @@ class View : public Ref {
   public:
     ~View() override;
 
+    // How a game that finds no view makes one: the host registers a factory for its own backend (a
+    // window or an off-screen surface), so that the game names no backend itself.
+    using Factory = std::function<View*(const std::string& title)>;
+    static void setDefaultFactory(Factory factory);
+    // An autoreleased view from the registered factory; nullptr without one or when it fails.
+    static View* createDefault(const std::string& title);
+
     virtual bool isReady() const = 0;
     virtual void swapBuffers() = 0;
     // Reads window and input events and delivers them through the handle* functions below.

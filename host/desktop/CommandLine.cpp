@@ -1,5 +1,7 @@
 #include "desktop/CommandLine.h"
 
+#include "Platform/ServerSettings.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -36,7 +38,10 @@ bool toDouble(const std::string& s, double& out) {
 const char* usageText() {
     return "usage: orvane [--headless] [--window WxH] [--data-dir DIR] [--resources DIR] [--seed N]\n"
            "              [--now EPOCH] [--fixed-dt | --real-dt] [--frames N | --seconds S]\n"
-           "              [--screenshot T:FILE]... [--input FILE] [--scene NAME[:ARG]] [--autoplay]\n";
+           "              [--screenshot T:FILE]... [--input FILE] [--scene NAME[:ARG]]\n"
+           "              [--autoplay [--autoplay-mix LO:HI:MISS]] [--no-fill]\n"
+           "              [--server-url URL] [--webtime-url URL] [--ads-server-url URL]\n"
+           "              [--frame-stats]\n";
 }
 
 const char* helpText() {
@@ -56,7 +61,16 @@ const char* helpText() {
            "                        T up X Y, T key NAME, T background, T foreground (T in game seconds,\n"
            "                        X Y in window pixels from the top left; '#' starts a comment)\n"
            "  --scene NAME[:ARG]    a development scene instead of the game (listed below)\n"
-           "  --autoplay            the built-in player (not yet available)\n"
+           "  --autoplay            the built-in player: plays the game through the touch path\n"
+           "  --autoplay-mix LO:HI:MISS  it taps each timing window once LO..HI of it has passed and\n"
+           "                        leaves MISS of the windows to run out (default 0.55:0.99:0.05)\n"
+           "  --no-fill             every frame runs and draws, but no pixel is filled: for long\n"
+           "                        headless runs (soaks), where pictures do not matter\n"
+           "  --server-url URL      the game-settings server (default: servers.json of the data folder)\n"
+           "  --webtime-url URL     the web-time service (default: servers.json); \"\" switches it off\n"
+           "  --ads-server-url URL  both ad configuration servers (default: servers.json, else the ad "
+           "tables)\n"
+           "  --frame-stats         at the end, one line of how long frames took\n"
            "  --help                this text\n";
 }
 
@@ -184,9 +198,39 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                 error = "--scene needs a name";
                 return false;
             }
+        } else if (name == "--server-url" || name == "--webtime-url" || name == "--ads-server-url") {
+            if (!takeValue(v)) return false;
+            if (!ServerSettings::isAcceptableURL(v)) {
+                error = name + " wants an http:// or https:// address (or \"\" for none), not \"" + v + "\"";
+                return false;
+            }
+            (name == "--server-url"    ? out.serverUrl
+             : name == "--webtime-url" ? out.webtimeUrl
+                                       : out.adsServerUrl) = v;
         } else if (name == "--autoplay") {
             if (!flag()) return false;
             out.autoplay = true;
+        } else if (name == "--frame-stats") {
+            if (!flag()) return false;
+            out.frameStats = true;
+        } else if (name == "--no-fill") {
+            if (!flag()) return false;
+            out.noFill = true;
+        } else if (name == "--autoplay-mix") {
+            if (!takeValue(v)) return false;
+            const size_t a = v.find(':');
+            const size_t b = a == std::string::npos ? a : v.find(':', a + 1);
+            double lo = 0, hi = 0, miss = 0;
+            if (b == std::string::npos || !toDouble(v.substr(0, a), lo) ||
+                !toDouble(v.substr(a + 1, b - a - 1), hi) || !toDouble(v.substr(b + 1), miss) || lo < 0 ||
+                hi > 1 || lo > hi || miss < 0 || miss > 1) {
+                error = "--autoplay-mix wants LO:HI:MISS with 0 <= LO <= HI <= 1 and 0 <= MISS <= 1, not \"" +
+                        v + "\"";
+                return false;
+            }
+            out.autoplayLow = lo;
+            out.autoplayHigh = hi;
+            out.autoplayMiss = miss;
         } else {
             error = "unknown option \"" + args[i] + "\" (see --help)";
             return false;

@@ -6,13 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "common/GameRun.h"
 #include "desktop/CommandLine.h"
 
 namespace orvane {
-
-// What runs when no --scene is given; returns false when the game cannot start. Until the game's start
-// is wired in, the engine demo opens instead.
-void setGameStarter(std::function<bool()> starter);
 
 // Returns the exit status; errors are printed to standard error as one line starting "orvane: ".
 int run(const CommandLine& commandLine);

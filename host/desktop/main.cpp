@@ -4,6 +4,6 @@
 int main(int argc, char** argv) {
     // The game's application object; the engine finds it as the one Application of the process.
     static AppDelegate app;
-    orvane::setGameStarter([] { return app.applicationDidFinishLaunching(); });
+    orvane::setGameApplication(&app);
     return orvane::runMain(argc, argv);
 }

@@ -1,6 +1,9 @@
 #include "devscenes/DevScenes.h"
 
 #include <map>
+#include <utility>
+
+#include "desktop/ads/AdsStatusScene.h"
 
 namespace orvane {
 
@@ -17,15 +20,16 @@ void registerDevScene(const std::string& name, DevScene scene) {
 
 void registerDevScene(const std::string& name, const std::string& summary,
                       std::function<e2d::Scene*()> create) {
-    registerDevScene(name, {summary, [name, create](const std::string& argument, std::string& error) {
-                                if (!argument.empty()) {
-                                    error = "the scene " + name + " takes no argument";
-                                    return static_cast<e2d::Scene*>(nullptr);
-                                }
-                                e2d::Scene* scene = create();
-                                if (!scene) error = "the scene " + name + " could not be built";
-                                return scene;
-                            }});
+    registerDevScene(
+        name, {summary, [name, create = std::move(create)](const std::string& argument, std::string& error) {
+                   if (!argument.empty()) {
+                       error = "the scene " + name + " takes no argument";
+                       return static_cast<e2d::Scene*>(nullptr);
+                   }
+                   e2d::Scene* scene = create();
+                   if (!scene) error = "the scene " + name + " could not be built";
+                   return scene;
+               }});
 }
 
 const DevScene* findDevScene(const std::string& name) {
@@ -92,10 +96,17 @@ void registerBuiltinDevScenes() {
                      {"every animation, skeleton, emitter, body, label style, button and sound\n"
                       "(gallery:N opens page N, gallery:WORD the first page with WORD in its title)",
                       createGalleryScene});
+    registerDevScene("ads", {"the ad scenes, queues and units, live; a tap asks for a scene's video\n"
+                             "(ads:SCENE asks for that scene's video at once)",
+                             createAdsStatusScene});
     registerDevScene("pages", {"a list of every popup page to open, with the saved state of the data folder\n"
                                "(pages:NAME opens one by itself a second after the start: " +
                                    pageSceneNames() + ")",
                                createPagesScene});
+    registerDevScene("platform",
+                     "the host services: language, network, server addresses, web time; toast, pages,\n"
+                     "leaderboard, statistics, server and web time requests, a worker's hand-off",
+                     createPlatformScene);
 }
 
 }  // namespace orvane

@@ -33,7 +33,7 @@ std::vector<std::string> devSceneNames();
 std::string devSceneHelp();
 // "gallery:12" gives "gallery" and "12"; a spec without ':' gives itself and "".
 void splitDevSceneSpec(const std::string& spec, std::string& name, std::string& argument);
-// False with a one-line reason when the spec names no registered scene.
+// False with a one-line reason when the argument names no registered scene.
 bool isDevSceneSpec(const std::string& spec, std::string& error);
 // Builds the scene a spec names; nullptr with a one-line reason when there is none or it fails.
 e2d::Scene* createDevScene(const std::string& spec, std::string& error);
@@ -42,6 +42,7 @@ void registerBuiltinDevScenes();
 // The scenes this folder provides.
 e2d::Scene* createEngineDemoScene();
 e2d::Scene* createBenchSpritesScene();
+e2d::Scene* createPlatformScene();
 // The argument is a page: its number as shown in the title, or a word of its title ("buttons").
 e2d::Scene* createGalleryScene(const std::string& argument, std::string& error);
 // A list of the popup pages to open; the argument opens one page by its name ("chest").

@@ -21,7 +21,7 @@ using test::Difference;
 
 TEST(FrameGolden, StartUpAndPlayScenesLookAsStored) {
     static AppDelegate app;
-    orvane::setGameStarter([] { return app.applicationDidFinishLaunching(); });
+    orvane::setGameApplication(&app);
     ScratchDir scratch;
     const std::string start = scratch.path() + "start.png", play = scratch.path() + "play.png";
     std::vector<std::string> args = {"orvane",       "--headless",

@@ -1,21 +1,16 @@
-// The home planet and the landing view as the game draws them, compared with stored pictures within
-// a tolerance. The planet layer runs through the real command line on a prepared data folder; the
-// landing, which only a flight reaches, runs in the play scene frame by frame. ORVANE_UPDATE_GOLDEN=1
-// writes the pictures instead.
+// The home planet and the landing view as the game draws them, in the play scene run frame by frame
+// (texture loads finishing on fixed frames, so that the pictures do not depend on the machine's
+// load), compared with stored pictures within a tolerance. ORVANE_UPDATE_GOLDEN=1 writes the pictures
+// instead. The play scene keeps its last back light for the process, so each picture is made by its
+// test in a process of its own, as ctest runs them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "Frame/AppDelegate.h"
-#include "Platform/DesktopDeviceCode.h"
-#include "desktop/Runner.h"
-#include "engine/base/FileUtils.h"
 #include "engine/render/Image.h"
-#include "support/GameRun.h"
 #include "support/GoldenCompare.h"
-#include "support/ScratchDir.h"
 #include "unit/planet/PlanetFixture.h"
 
 using namespace e2d;
@@ -44,41 +39,33 @@ void expectLooksAsStored(Image* now, const std::string& name) {
 
 class LandingGolden : public PlanetFixture {};
 
-// A player with planet 1001 colonised (12 people, coins and refugees waiting, a chest due) and 1002
-// found, signed in today, standing on `landing`; the game's first screen is then the planet list.
-void preparePlayer(const std::string& dataDir, int landing) {
-    ASSERT_TRUE(gamerun::writeSave(dataDir, "UserProperty",
-                                   R"({"gold": 5000, "diamond": 10, "guide": 8, "last_launch_day": 19675, "signDayLast": 19675})"));
-    ASSERT_TRUE(
-        gamerun::writeSave(dataDir, "PlanetManage", R"({"landingPlanet": )" + std::to_string(landing) + R"(,
-        "planets": [
-          {"id": 1001, "people": 12, "refugee": 3, "goldProduction": 20, "productionTime": 1700000000,
-           "people_productionTime": 1700000000, "colonize": {"have": 8, "need": 8, "completed": 1},
-           "_people_colonize": 8, "_reward_index": 1},
-          {"id": 1002, "colonize": {"have": 3, "need": 9, "completed": 0}}],
-        "refugeeLastTime": 1700000000})"));
-}
-
-void expectPlanetScreen(int landing, const std::string& name) {
-    ScratchDir scratch;
-    const std::string data = scratch.path() + "data/";
-    preparePlayer(data, landing);
-    const std::string shot = scratch.path() + "planet.png";
-    ASSERT_EQ(gamerun::runGame({"--headless", "--seed", "7", "--now", "1700000000", "--data-dir", data,
-                                "--seconds", "6", "--screenshot", "5.5:" + shot}),
-              0);
-    RefPtr<Image> now = test::loadImage(shot);
-    expectLooksAsStored(now.get(), name);
-}
+class PlanetGolden : public PlanetFixture {
+  protected:
+    // Planet 1001 colonised (12 people, coins and refugees waiting, a chest due) and 1002 found; the
+    // game opens on the planet list, standing on `landing`, and runs until it has settled.
+    void expectPlanetList(int32_t landing, const std::string& name) {
+        colonise(1001, 12);
+        planet(1001)->_reward_index = 1;
+        planet(1001)->goldProduction = 20;
+        planet(1001)->refugee = 3;
+        planet(1002)->doColonize(3);
+        standOn(landing);
+        startScene();
+        ASSERT_TRUE(waitForPlanet());
+        seconds(4.0f);
+        RefPtr<Image> shot = screenshot();
+        expectLooksAsStored(shot.get(), name);
+    }
+};
 
 }  // namespace
 
-TEST(PlanetGolden, ColonisedPlanetLooksAsStored) {
-    expectPlanetScreen(1001, "planet_colonised.png");
+TEST_F(PlanetGolden, ColonisedPlanetLooksAsStored) {
+    expectPlanetList(1001, "planet_colonised.png");
 }
 
-TEST(PlanetGolden, FoundPlanetLooksAsStored) {
-    expectPlanetScreen(1002, "planet_found.png");
+TEST_F(PlanetGolden, FoundPlanetLooksAsStored) {
+    expectPlanetList(1002, "planet_found.png");
 }
 
 TEST_F(LandingGolden, ColonisationMomentLooksAsStored) {

@@ -68,7 +68,7 @@ inline void resetGameState() {
 // `orvane ARGS...` in this process; its exit status.
 inline int runGame(std::vector<std::string> args) {
     static AppDelegate app;
-    orvane::setGameStarter([] { return app.applicationDidFinishLaunching(); });
+    orvane::setGameApplication(&app);
     resetGameState();
     args.insert(args.begin(), "orvane");
     std::vector<char*> argv;

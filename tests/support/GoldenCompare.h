@@ -38,8 +38,7 @@ inline Difference compare(const Image& a, const Image& b) {
 }
 
 inline RefPtr<Image> loadImage(const std::string& path) {
-    RefPtr<Image> image = new Image();
-    image->release();
+    auto image = RefPtr<Image>::adopt(new Image());
     if (!image->initWithImageFile(path)) return nullptr;
     return image;
 }

@@ -67,15 +67,15 @@ LoopbackHttpServer::LoopbackHttpServer() {
 LoopbackHttpServer::~LoopbackHttpServer() {
     _stopping = true;
     if (_acceptor.joinable()) _acceptor.join();
-    std::vector<std::thread> connections;
+    std::list<Connection> connections;
     {
         std::lock_guard<std::mutex> lock(_mutex);
         for (int s : _sockets)
             ::shutdown(s, SHUT_RDWR);
         connections.swap(_connections);
     }
-    for (auto& t : connections)
-        t.join();
+    for (auto& c : connections)
+        c.thread.join();
     if (_listener >= 0) ::close(_listener);
 }
 
@@ -116,15 +116,34 @@ bool LoopbackHttpServer::sleepUnlessStopping(int milliseconds) {
     return !_stopping;
 }
 
+void LoopbackHttpServer::joinFinished() {
+    std::list<Connection> finished;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        for (auto it = _connections.begin(); it != _connections.end();) {
+            auto next = std::next(it);
+            if (it->done) finished.splice(finished.end(), _connections, it);
+            it = next;
+        }
+    }
+    for (auto& c : finished)
+        c.thread.join();
+}
+
 void LoopbackHttpServer::acceptLoop() {
     while (!_stopping) {
+        joinFinished();
         pollfd p{_listener, POLLIN, 0};
         if (::poll(&p, 1, 20) <= 0) continue;
         int s = ::accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (s < 0) continue;
         std::lock_guard<std::mutex> lock(_mutex);
         _sockets.push_back(s);
-        _connections.emplace_back([this, s] { serve(s); });
+        Connection& c = _connections.emplace_back();
+        c.thread = std::thread([this, s, &c] {
+            serve(s);
+            c.done = true;
+        });
     }
 }
 

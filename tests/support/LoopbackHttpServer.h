@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -67,6 +68,7 @@ class LoopbackHttpServer {
   private:
     void acceptLoop();
     void serve(int socket);
+    void joinFinished();
     Reply replyFor(const Request& request);
     bool sleepUnlessStopping(int milliseconds);
 
@@ -77,7 +79,12 @@ class LoopbackHttpServer {
     std::map<std::string, Handler> _routes;
     Handler _fallback;
     std::vector<Request> _requests;
-    std::vector<std::thread> _connections;
+    struct Connection {
+        std::thread thread;
+        std::atomic<bool> done{false};
+    };
+    // Finished connections are joined by the acceptor, so a long run does not pile up threads.
+    std::list<Connection> _connections;
     std::vector<int> _sockets;
     std::thread _acceptor;
 };

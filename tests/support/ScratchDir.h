@@ -1,9 +1,9 @@
 #pragma once
-// A fresh writable folder for one test: the engine's writable path points into it and the storage
-// singletons are rebuilt on it; everything is removed and restored afterwards.
+// A fresh writable folder for one test (a temporary folder of TempFolder.h): the engine's writable
+// path points into it and the storage singletons are rebuilt on it; everything is removed and
+// restored afterwards.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <string>
 
@@ -11,14 +11,12 @@
 #include "Storage/DataCoder.h"
 #include "Storage/GameIOTools.h"
 #include "engine/base/FileUtils.h"
+#include "support/TempFolder.h"
 
 class ScratchDir {
   public:
     ScratchDir() {
-        char pattern[] = "/tmp/orvane-test-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        EXPECT_NE(made, nullptr);
-        _path = std::string(made ? made : "/tmp") + "/";
+        _path = e2d::test::makeTempFolder("orvane-test-") + "/";
         e2d::FileUtils::getInstance()->setWritablePath(_path + "w/");
         resetSingletons();
     }

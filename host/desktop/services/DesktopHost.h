@@ -1,15 +1,23 @@
 #pragma once
-// The desktop host's side of the host contract: device code, language from the locale, network state,
-// a statistics log file, a local leaderboard file and the activity's event log, all kept under the
-// writable folder. Nothing here runs a shell; a web page opens through xdg-open with the address as a
-// single argument, and only for http(s) addresses.
+// The desktop host's side of the host contract, everything kept under the writable folder:
+// - system tool: the device code, the language from the locale, the network state from the
+//   machine's interfaces, toasts drawn in the game, and the rating, mail and web pages opened with
+//   the desktop's opener (xdg-open) with the address as its single argument, never through a shell;
+//   only web and mail addresses are opened, and only in an interactive run (a headless run logs them);
+// - statistics: one JSON line per event in logs/statistics.log (a full log moves to statistics.log.1);
+// - leaderboard: the ten best scores of each board in leaderboard.json, shown in the game by openBoards;
+// - the activity's event log in logs/activity.log;
+// - native events of the bridge run on the main thread at the start of the next frame.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "Platform/HostServices.h"
+#include "desktop/services/DesktopOverlays.h"
 
 class DesktopHost : public HostSystemTool,
                     public HostStatisticsManager,
@@ -17,6 +25,9 @@ class DesktopHost : public HostSystemTool,
                     public HostActivity,
                     public HostPlatformBridge {
   public:
+    static constexpr size_t kStatisticsLogBytes = 4 * 1024 * 1024;
+    static constexpr size_t kBoardLength = 10;
+
     // Installs a host writing under `writableDir` in every slot. `interactive` allows opening pages.
     static std::shared_ptr<DesktopHost> install(const std::string& writableDir, bool interactive);
 
@@ -25,9 +36,19 @@ class DesktopHost : public HostSystemTool,
     // The language tag for a locale name such as "de_DE.UTF-8" or "zh_TW": three lowercase letters, or
     // "eng" when the name says nothing usable.
     static std::string languageTagForLocale(const std::string& locale);
+    // The mailto address for one plain e-mail address (letters, digits, ". - _ +" and one "@"), so
+    // that it cannot add a subject, a body or another recipient; "" for anything else.
+    static std::string mailtoFor(const std::string& address);
+    // A web address that may be opened: http(s), without spaces or control characters.
+    static bool isOpenableWebAddress(const std::string& url);
+
+    // What opens an address on the desktop (xdg-open by default); tests record instead.
+    using Opener = std::function<bool(const std::string& address)>;
+    void setOpener(Opener opener) { _opener = std::move(opener); }
 
     std::string getDeviceCode() override;
     std::string getLanguageTag() override;
+    // True when an interface other than loopback is up and has an address beyond its own link.
     bool getNetType() override;
     void viewRatePage() override;
     void toastText(const std::string& text) override;
@@ -50,14 +71,17 @@ class DesktopHost : public HostSystemTool,
     // loading thread).
     void queryNativeEventOnGLThread() override;
 
-    // Best score kept for a board, or -1.
+    // Best score kept for a board, or -1; the kept scores, best first.
     int bestScore(const std::string& boardId);
+    std::vector<DesktopOverlays::Score> boardScores(const std::string& boardId);
 
   private:
     void appendLine(const std::string& file, const std::string& line);
+    void open(const std::string& what, const std::string& address);
 
     std::string _dir;
     bool _interactive;
+    Opener _opener;
     std::mutex _mutex;
     std::atomic<bool> _nativeEventsAsked{false};
 };

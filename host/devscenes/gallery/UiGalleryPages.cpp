@@ -19,10 +19,8 @@
 #include "UI/ItemScrollUnit.h"
 #include "UI/NumberFormat.h"
 #include "UI/SmartLabel.h"
-#include "desktop/audio/DesktopAudio.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/platform/headless/HeadlessView.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture2D.h"
@@ -101,8 +99,7 @@ SpriteFrame* drawnFrame(const std::string& name, int w, int h, Color4B fill) {
             p[2] = uint8_t(fill.b * shade * alpha);
             p[3] = uint8_t(255 * alpha);
         }
-    RefPtr<Texture2D> texture = new Texture2D();
-    texture->release();
+    auto texture = RefPtr<Texture2D>::adopt(new Texture2D());
     if (!texture->initWithData(px.data(), px.size(), PixelFormat::RGBA8888, w, h, true)) return nullptr;
     SpriteFrame* frame = SpriteFrame::createWithTexture(texture.get(), Rect(0, 0, float(w), float(h)));
     frames->addSpriteFrame(frame, key);
@@ -368,14 +365,8 @@ Node* numbers() {
 
 // --- Sounds ---------------------------------------------------------------------------------------------
 
-void ensureAudio() {
-    if (AudioHostServices::effect() || AudioHostServices::music()) return;
-    const bool headless = dynamic_cast<HeadlessView*>(Director::getInstance()->getOpenGLView()) != nullptr;
-    installDesktopAudio(headless);
-}
-
+// The host has installed its audio players (every host does before the first scene).
 Node* sounds() {
-    ensureAudio();
     Node* page = pageNode();
     SmartLabel* status = caption(page, "tap a name to play it", kWidth / 2, kBottom + 30, 20,
                                  Color4B(255, 230, 120, 255), Vec2(0.5f, 0.5f));

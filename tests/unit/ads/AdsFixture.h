@@ -198,12 +198,13 @@ class AdsFixture : public ::testing::Test {
         ASSERT_TRUE(files->writeStringToFile(text, dir + name));
         files->purgeCachedEntries();
     }
-    void writeSetting(const std::string& extraArgs, int version = 3) {
-        writeTable("ads_setting.json",
-                   "{\"s\": {\"appID\": \"game\", \"mainServer\": \"http://main/\", \"secondServer\": "
-                   "\"http://second/\", \"versionNeed\": 1, \"version\": " +
-                       std::to_string(version) + ", \"controlVersion\": 7, \"extraArgs\": \"" + extraArgs +
-                       "\"}}");
+    void writeSetting(const std::string& extraArgs, int version = 3,
+                      const std::string& mainServer = "http://main/",
+                      const std::string& secondServer = "http://second/") {
+        writeTable("ads_setting.json", "{\"s\": {\"appID\": \"game\", \"mainServer\": \"" + mainServer +
+                                           "\", \"secondServer\": \"" + secondServer +
+                                           "\", \"versionNeed\": 1, \"version\": " + std::to_string(version) +
+                                           ", \"controlVersion\": 7, \"extraArgs\": \"" + extraArgs + "\"}}");
     }
     // Writes the three tables and starts the ad library on them, as the host's initNative does.
     void build(const std::vector<std::string>& scenes, const std::vector<std::string>& queues,

@@ -7,6 +7,7 @@
 #include "TestResources.h"
 #include "engine/render/Texture2D.h"
 #include "support/GLTestEnv.h"
+#include "support/TempFolder.h"
 
 using namespace e2d;
 
@@ -17,8 +18,7 @@ class ParticleConfigs : public TestResources {
     void SetUp() override {
         E2D_REQUIRE_GL();
         TestResources::SetUp();
-        char pattern[] = "/tmp/orvane-particles-XXXXXX";
-        dir = std::string(mkdtemp(pattern)) + "/";
+        dir = test::makeTempFolder("orvane-particles-") + "/";
     }
     void TearDown() override {
         FileUtils::getInstance()->removeDirectory(dir);

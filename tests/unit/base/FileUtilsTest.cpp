@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base/FileUtils.h"
+#include "support/TempFolder.h"
 
 using namespace e2d;
 
@@ -11,8 +12,7 @@ namespace {
 class FileUtilsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/e2d-files-XXXXXX";
-        root = std::string(mkdtemp(tmpl)) + "/";
+        root = test::makeTempFolder("e2d-files-") + "/";
         fu = FileUtils::getInstance();
         savedRoot = fu->getResourceRoot();
         savedPaths = fu->getSearchPaths();

@@ -47,7 +47,7 @@ TEST_F(TablesCheckerTest, ReportsEveryBrokenRule) {
                         {"itemType": 5, "itemID": 0, "itemNumber": 0}]},
         {"id": 1001, "type": 1, "location": 50},
         {"id": 1002, "type": 1, "location": 90, "peopleNeeded": 3, "peopleWeight": 5, "hourGold": 10,
-         "tapReward": [1, 2, 3, 4, 5], "starNumber": [1, 2, 3], "colorSky": {"r": 1, "g": 2},
+         "tapReward": [1, 2, 3, 4, 5], "starNumber": [1, 2], "colorSky": {"r": 1, "g": 2},
          "starReward": [{"itemType": 5, "itemID": 0, "itemNumber": 1}, {"itemType": 5, "itemID": 0, "itemNumber": 1},
                         {"itemType": 5, "itemID": 0, "itemNumber": 1}]},
         {"key": "no id"}
@@ -83,6 +83,7 @@ TEST_F(TablesCheckerTest, ReportsEveryBrokenRule) {
         "PlanetInfo row 1001: star 2 reward has unknown itemType 12",
         "PlanetInfo row 1001: star 3 reward gives nothing",
         "PlanetInfo row 1002: \"location\" must rise with the id",
+        "PlanetInfo row 1002: \"starNumber\" needs three thresholds",
         "PlanetInfo row 1002: column \"colorSky\" must be",
         "RocketBodyInfo row 11: column \"pushPower\" must be a real",
         "RocketBodyInfo row 12: \"objectInfo\" is not a RocketObjectInfo row",

@@ -374,6 +374,30 @@ TEST_F(EconomyTest, StarsComeOneACallAsPeopleArrive) {
     EXPECT_EQ(planet(1001)->_reward_index, -1);
 }
 
+TEST_F(EconomyTest, AStarWithoutItsThresholdIsNeverEarned) {
+    // Only the first threshold is in the row: the two missing stars must not come free.
+    writeTable("PlanetInfo", R"([
+        {"id": 1000, "type": 0, "location": 0},
+        {"id": 1001, "type": 1, "location": 1000, "peopleNeeded": 1, "peopleWeight": 1, "hourGold": 10,
+         "starNumber": [4],
+         "starReward": [{"itemType": 5, "itemID": 0, "itemNumber": 100},
+                        {"itemType": 5, "itemID": 0, "itemNumber": 200},
+                        {"itemType": 5, "itemID": 0, "itemNumber": 400}]}
+    ])");
+    PlanetData* p = planet(1001);
+    ASSERT_NE(p, nullptr);
+    p->doColonize(1);
+    for (int i = 0; i < 3; ++i)
+        p->getStarPeopleReward();
+    EXPECT_EQ(p->_reward_index, 0) << "no star before its threshold";
+    EXPECT_EQ(user()->getGold(), 3000);
+    p->doColonize(1000);
+    for (int i = 0; i < 3; ++i)
+        p->getStarPeopleReward();
+    EXPECT_EQ(p->_reward_index, 1) << "the first star, and never the two without a threshold";
+    EXPECT_EQ(user()->getGold(), 3100);
+}
+
 TEST_F(EconomyTest, EveryMemberSurvivesASaveAndLoad) {
     PlanetData* p = planet(1002);
     colonise(p);

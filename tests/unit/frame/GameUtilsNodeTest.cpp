@@ -199,8 +199,7 @@ TEST_F(GameUtilsNodeTest, ScreenshotsDrawTheSceneOrANodeWholeOrCut) {
         0.5f, Rect(50, 50, 200, 200));
     EXPECT_TRUE(ok);
     EXPECT_EQ(written, FileUtils::getInstance()->getWritablePath() + "cut.png");
-    RefPtr<Image> cut = new Image();
-    cut->release();
+    auto cut = RefPtr<Image>::adopt(new Image());
     ASSERT_TRUE(cut->initWithImageFile(written));
     EXPECT_EQ(cut->getWidth(), 100);
     EXPECT_EQ(cut->getHeight(), 100);

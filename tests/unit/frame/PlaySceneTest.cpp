@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "Data/PlanetInfo.h"
 #include "Effects/RenderViewNode.h"
 #include "Effects/RenderViewSprite.h"
 #include "Frame/AppDelegate.h"
@@ -17,6 +18,7 @@
 #include "Storage/GameIOTools.h"
 #include "UI/ItemProgressBar.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -96,7 +98,67 @@ TEST_F(PlaySceneTest, ResolutionPolicyFollowsTheDeviceShape) {
         Director::destroyInstance();
     }
     EXPECT_FALSE(app().applicationDidFinishLaunching()) << "no view made by the host";
+    EXPECT_NE(app().getLaunchError().find("no view"), std::string::npos) << app().getLaunchError();
     test::headlessView(720, 1280);
+}
+
+TEST_F(PlaySceneTest, LaunchAsksTheHostForAViewWhenItMadeNone) {
+    Director::destroyInstance();
+    ASSERT_EQ(Director::getInstance()->getOpenGLView(), nullptr);
+    std::string title;
+    View::setDefaultFactory([this, &title](const std::string& asked) -> View* {
+        title = asked;
+        return view;
+    });
+    EXPECT_TRUE(app().applicationDidFinishLaunching()) << app().getLaunchError();
+    View::setDefaultFactory(nullptr);
+    EXPECT_EQ(title, "Orvane");
+    EXPECT_EQ(Director::getInstance()->getOpenGLView(), view);
+    EXPECT_NE(dynamic_cast<GameFrontScene*>(Director::getInstance()->getRunningScene()), nullptr);
+}
+
+TEST_F(PlaySceneTest, LaunchStopsWithOneReasonWhenAnEssentialTableIsUnusable) {
+    auto* files = FileUtils::getInstance();
+    const std::string planets =
+        GameIOTools::getInstance()->getDataRootPath() + "Data/Static/Pool/PlanetInfo.json";
+    const std::string packaged = files->getStringFromFile("Data/Static/Pool/PlanetInfo.json");
+    ASSERT_GT(packaged.size(), 100u);
+    const struct {
+        std::string text;
+        const char* says;
+    } cases[] = {
+        {packaged.substr(0, packaged.size() / 2), "cannot be read: not valid JSON at byte"},
+        {"\x17\x80 random bytes", "cannot be read: not valid JSON at byte 0"},
+        {R"({"PlanetInfo": [{"id": 1001, "type": 1, "location": 5}]})", "has no home planet (id 1000"},
+        {R"({"PlanetInfo": [{"id": 1000, "type": 0, "location": 0}]})", "has no planet to fly to"},
+        {R"({"Planets": []})", "the root object has no array \"PlanetInfo\""},
+    };
+    std::vector<std::string> errors;
+    auto sink = Log::setSink([&errors](LogLevel level, const std::string& line) {
+        if (level == LogLevel::Error) errors.push_back(line);
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        ASSERT_TRUE(files->createDirectory(pathDirectory(planets)));
+        ASSERT_TRUE(files->writeStringToFile(c.text, planets));
+        PlanetPool::destroyInstance();
+        errors.clear();
+        EXPECT_FALSE(app().applicationDidFinishLaunching());
+        EXPECT_EQ(app().getLaunchError().rfind("the table PlanetInfo (" + planets + ")", 0), 0u)
+            << app().getLaunchError();
+        EXPECT_NE(app().getLaunchError().find(c.says), std::string::npos) << app().getLaunchError();
+        EXPECT_EQ(Director::getInstance()->getRunningScene(), nullptr) << "no broken game starts";
+        // The table's own load said what was wrong with the file, once, when it could not be read.
+        const bool unreadable = app().getLaunchError().find("cannot be read") != std::string::npos;
+        EXPECT_EQ(errors.size(), unreadable ? 1u : 0u);
+        if (!errors.empty()) {
+            EXPECT_NE(errors[0].find(planets), std::string::npos) << errors[0];
+        }
+    }
+    Log::setSink(sink);
+    ::unlink(planets.c_str());
+    PlanetPool::destroyInstance();
+    EXPECT_TRUE(app().applicationDidFinishLaunching()) << app().getLaunchError();
 }
 
 TEST_F(PlaySceneTest, StartUpFillsTheBarFadesAndOpensThePlayScene) {
@@ -173,8 +235,11 @@ TEST_F(PlaySceneTest, PlaySceneHoldersOrderAndStarField) {
     EXPECT_NEAR(play->getStarLayer(0)->getRotation(), 4.0f, 0.05f);
     EXPECT_NEAR(play->getStarLayer(1)->getRotation(), 8.0f, 0.05f);
 
-    // Once the black cover has gone: the lights, each star layer in one draw, and the view sprite.
+    // Once the black cover has gone: the lights, each star layer in one draw, and the view sprite (the
+    // first screen's layer and panel aside).
     Renderer* renderer = Director::getInstance()->getRenderer();
+    play->getLayerHolder()->removeAllChildren();
+    play->getUIHolder()->removeAllChildren();
     frames(1);
     EXPECT_EQ(play->getStarLayer(0)->getQuadCount(), 256u);
     EXPECT_LE(renderer->getDrawCalls(), 5);
@@ -192,6 +257,8 @@ TEST_F(PlaySceneTest, PerSecondLogicRunsAtOnceThenEverySecond) {
     RefPtr<Node> probe = Node::create();
     UserPropertyData::getInstance()->getGoldRefresh()->insertCallback(probe.get(), [&](int64_t) { ++ticks; });
     Director::getInstance()->runWithScene(GamePlayScene::createScene());
+    // The first screen's launch panel shows the gold too; only the tick is counted here.
+    GamePlayScene::instance->getLayerHolder()->removeAllChildren();
     EXPECT_EQ(ticks, 1);
     frames(1);  // the frame that scheduled the tick does not count
     frames(3, 0.25f);

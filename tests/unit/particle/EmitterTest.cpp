@@ -127,6 +127,14 @@ TEST(ParticleSettingsReader, ReadsEveryKeyOfItsMode) {
     EXPECT_FLOAT_EQ(r.rotatePerSecondVar, 9);
     EXPECT_FLOAT_EQ(r.speed, 0);
     EXPECT_FLOAT_EQ(r.emissionRate, 0);  // no lifespan: nothing to divide by
+    EXPECT_EQ(r.blendFunc, BlendFunc::ALPHA_PREMULTIPLIED) << "no blend keys: premultiplied alpha";
+
+    // One key given: the other keeps its premultiplied default.
+    ValueMap additive;
+    additive["blendFuncDestination"] = Value(1);
+    ParticleSettings a;
+    ASSERT_TRUE(a.readFromDictionary(additive, error));
+    EXPECT_EQ(a.blendFunc, (BlendFunc{BlendFunc::ALPHA_PREMULTIPLIED.src, 1}));
 }
 
 TEST(ParticleSettingsReader, RefusesDictionariesThatCannotBeAnEmitter) {

@@ -140,12 +140,29 @@ TEST_F(DebrisView, RemovingTheLayerDestroysEveryDebrisParticle) {
 }
 
 TEST_F(DebrisView, AParticleWorldGoneFirstIsNotTouched) {
-    b2ParticleGroup* g = group(0.1875f, b2Vec2(0, 0));
-    PhysicsParticleView* view = PhysicsParticleView::create(texture, fragments, g);
-    scene->addChild(view);
-    particles.reset();
+    b2ParticleGroup* g = group(0.1875f, b2Vec2(1, 2));
+    RefPtr<PhysicsParticleView> view(PhysicsParticleView::create(texture, fragments, g));
+    ASSERT_TRUE(view);
+    scene->addChild(view.get());
     Renderer renderer;
     view->visit(&renderer, Mat4::IDENTITY, 0);
+    std::vector<Vec2> placed;
+    for (FrameAnimation* fragment : view->getFragments())
+        if (fragment) placed.push_back(fragment->getPosition());
+    ASSERT_EQ(placed.size(), 25u);
+
+    particles.reset();
+    ASSERT_NE(view->getGroup(), nullptr);
+    EXPECT_TRUE(view->getGroup()->isDestroyed()) << "the group knows its world is gone";
+    // Drawing and pushing leave the fragments where they were instead of reading the freed world.
     view->setVelocity(b2Vec2(1, 1));
+    view->visit(&renderer, Mat4::IDENTITY, 0);
+    size_t i = 0;
+    for (FrameAnimation* fragment : view->getFragments()) {
+        if (!fragment) continue;
+        EXPECT_EQ(fragment->getPosition(), placed[i++]);
+    }
     view->removeFromParent();
+    EXPECT_EQ(view->getGroup(), nullptr);
+    EXPECT_EQ(view->getParticleSystem(), nullptr);
 }

@@ -157,6 +157,37 @@ TEST_F(PhysicsBodies, PolygonsBox2DCannotTakeAreRefusedAndTheRestIsBuilt) {
     EXPECT_EQ(errors.size(), 2u);
 }
 
+TEST_F(PhysicsBodies, ACircleWithoutAPositionSitsAtTheOrigin) {
+    const struct {
+        const char* name;
+        const char* position;  // nullptr: no "position" key
+        bool built;
+    } cases[] = {
+        {"no position", nullptr, true}, {"a point", "{32,-64}", true}, {"a broken point", "{32", false}};
+    for (const auto& c : cases) {
+        ValueMap circle;
+        circle["radius"] = Value(64.0);
+        if (c.position) circle["position"] = Value(c.position);
+        ValueMap fixture;
+        fixture["fixture_type"] = Value("CIRCLE");
+        fixture["density"] = Value(1.0);
+        fixture["circle"] = Value(circle);
+        ValueMap def;
+        def["fixtures"] = Value(ValueVector{Value(fixture)});
+        errors.clear();
+        Holder h;
+        h.buildBody(&world, def);
+        ASSERT_NE(h.getBody(), nullptr) << c.name;
+        ASSERT_EQ(fixtureCount(h.getBody()), c.built ? 1 : 0) << c.name;
+        EXPECT_EQ(errors.size(), c.built ? 0u : 1u) << c.name;
+        if (!c.built) continue;
+        auto* shape = static_cast<b2CircleShape*>(h.getBody()->GetFixtureList()->GetShape());
+        EXPECT_FLOAT_EQ(shape->m_radius, 0.5f) << c.name;
+        EXPECT_FLOAT_EQ(shape->m_p.x, c.position ? 0.25f : 0.0f) << c.name;
+        EXPECT_FLOAT_EQ(shape->m_p.y, c.position ? -0.5f : 0.0f) << c.name;
+    }
+}
+
 TEST_F(PhysicsBodies, SpritesFollowPositionAndRotationFrameAnimationsOnlyPosition) {
     FrameResource* blink = FrameResource::getAnimationByName("test/blink");
     ASSERT_NE(blink, nullptr);

@@ -101,7 +101,7 @@ class PlanetFixture : public ::testing::Test {
         RocketManageData::destroyInstance();
         SatelliteManageData::destroyInstance();
         UserPropertyData::destroyInstance();
-        FlyingData::getInstance()->setPeopleOnFlight(0);
+        FlyingData::destroyInstance();
         ScratchDir::resetSingletons();
         TextController::destoryInstance();
     }
@@ -139,6 +139,14 @@ class PlanetFixture : public ::testing::Test {
         e2d::Clock::advance(whole);
         _millis -= double(whole);
         auto* director = e2d::Director::getInstance();
+        // Loads finish before the frame that hands them over, so that the callbacks (and the random
+        // draws after them) fall on the same frames however busy the machine is.
+        if (e2d::TextureCache* cache = e2d::TextureCache::peekInstance()) {
+            while (cache->getPendingAsyncCount() > 0) {
+                if (cache->processAsyncCompletions() == 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
         if (draw || !director->getRunningScene()) {
             director->mainLoop(1.0f / 60.0f);
             return;

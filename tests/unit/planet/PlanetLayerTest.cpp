@@ -9,6 +9,8 @@
 #include "Planet/PlanetPeopleView.h"
 #include "Planet/PlanetRefugeeView.h"
 #include "PlanetFixture.h"
+#include "UI/ItemButtonFrame.h"
+#include "UI/SmartLabel.h"
 #include "engine/input/EventListener.h"
 #include "engine/render/ProgramState.h"
 
@@ -268,4 +270,130 @@ TEST_F(PlanetLayerTest, TutorialDragStepShowsTheHand) {
     for (Node* child : layer()->getInner()->getChildren())
         guides += child->getLocalZOrder() == 1000;
     EXPECT_EQ(guides, 2);  // the hand and the hint
+}
+
+TEST_F(PlanetLayerTest, InformationBoxFollowsThePlanetsState) {
+    // A colony while its output is doubled: the "*2" shows, and goes once the window closes.
+    manage();  // loading resets the window
+    PlanetData::multipleFinishTime = uint32_t(kStart + 3);
+    openColony(12, 0, 0);
+    auto texts = [this] {
+        std::vector<std::string> all;
+        layer()->getInfoBox()->enumerateTree([&](Node* n) {
+            if (auto* label = dynamic_cast<SmartLabel*>(n); label && label->isVisible())
+                all.push_back(label->getString());
+        });
+        return all;
+    };
+    auto has = [&](const std::string& t) {
+        auto all = texts();
+        return std::find(all.begin(), all.end(), t) != all.end();
+    };
+    EXPECT_TRUE(has("*2"));
+    EXPECT_TRUE(has("12"));
+    EXPECT_TRUE(has("/H"));
+    seconds(3.0f);
+    EXPECT_FALSE(has("*2"));
+    // The people callback keeps the population current.
+    planet(1001)->people = 14;
+    manage()->refreashPeopleView();
+    EXPECT_TRUE(has("14"));
+
+    // The star button shows and hides the star page.
+    Node* page = layer()->getStarPage();
+    ItemButtonFrame* button = nullptr;
+    layer()->getInfoBox()->enumerateTree([&](Node* n) {
+        if (auto* b = dynamic_cast<ItemButtonFrame*>(n)) button = b;
+    });
+    ASSERT_NE(button, nullptr);
+    tap(onScreen(button));
+    EXPECT_TRUE(page->isVisible());
+    tap(onScreen(button));
+    EXPECT_FALSE(page->isVisible());
+}
+
+TEST_F(PlanetLayerTest, PlanetNobodyHasReachedShowsNoNameAndABlackShape) {
+    colonise(1001, 12);
+    standOn(1003);  // never reached
+    startScene();
+    ASSERT_TRUE(waitForPlanet());
+    seconds(1.8f);
+    std::vector<std::string> texts;
+    layer()->getInfoBox()->enumerateTree([&](Node* n) {
+        if (auto* label = dynamic_cast<SmartLabel*>(n)) texts.push_back(label->getString());
+    });
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "-/-"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), ""), texts.end());
+    EXPECT_EQ(layer()->getPlanetAnimation()->getColor(), Color3B::BLACK);
+    EXPECT_TRUE(layer()->getWalkers().empty());
+    EXPECT_TRUE(layer()->getChests().empty());  // not a colony: no chest
+}
+
+TEST_F(PlanetLayerTest, HomePlanetCrowdBoxAndSatellite) {
+    colonise(1001, 12);
+    SatelliteData* satellite = SatelliteManageData::getInstance()->getSatellites().begin()->second.get();
+    satellite->setPlanetId(PlanetManageData::kHomePlanetId);
+    standOn(PlanetManageData::kHomePlanetId);
+    startScene();
+    ASSERT_TRUE(waitForPlanet());
+    seconds(1.8f);
+    EXPECT_GE(layer()->getWalkers().size(), 20u);
+    EXPECT_LE(layer()->getWalkers().size(), 30u);
+    ASSERT_EQ(layer()->getSatellites().size(), 1u);
+    bool hash = false;
+    layer()->getInfoBox()->enumerateTree([&](Node* n) {
+        if (auto* label = dynamic_cast<SmartLabel*>(n)) hash |= label->getString() == "#";
+    });
+    EXPECT_TRUE(hash);
+    // Placed elsewhere: the satellite goes at once.
+    satellite->setPlanetId(1001);
+    layer()->updateSatellites();
+    EXPECT_TRUE(layer()->getSatellites().empty());
+}
+
+TEST_F(PlanetLayerTest, OfflineHarvestSendsCoinsAndRefugeesAwayAndShipsPass) {
+    openColony(12, 40, 5);
+    seconds(12.0f);
+    int ships = 0;
+    for (Node* child : layer()->getInner()->getChildren())
+        ships += std::abs(child->getLocalZOrder()) == 500;
+    EXPECT_GT(ships, 0);
+    // Every coin and refugee shown when the offline reward is collected goes.
+    std::vector<RefPtr<Node>> shown;
+    for (PlanetCoinView* coin : layer()->getCoins())
+        shown.emplace_back(coin);
+    for (PlanetRefugeeView* refugee : layer()->getRefugees())
+        shown.emplace_back(refugee);
+    ASSERT_EQ(shown.size(), 33u + 5u);
+    manage()->getLaunchReward(1);
+    EXPECT_TRUE(layer()->getCoins().empty());
+    EXPECT_TRUE(layer()->getRefugees().empty());
+    seconds(1.7f);
+    for (auto& view : shown)
+        EXPECT_EQ(view->getParent(), nullptr);
+}
+
+TEST_F(PlanetLayerTest, SkinLoadsThatOutliveTheLayerOrAreOvertakenBuildNothing) {
+    colonise(1001, 12);
+    colonise(1002, 25);
+    standOn(1001);
+    startScene();
+    // A second planet list before the first one's skin has loaded: the first layer is gone.
+    PlanetViewLayer* first = layer();
+    ASSERT_TRUE(first->isLoadingPlanet());
+    GamePlayScene::instance->viewPlanetScroller();
+    ASSERT_NE(layer(), first);
+    ASSERT_TRUE(waitForPlanet());
+    EXPECT_EQ(layer()->getWalkers().size(), 12u);
+    seconds(1.8f);
+
+    // Two planet choices in a row: only the later one is built.
+    links.clear();
+    layer()->updateScroller(size_t(1));
+    layer()->updateScroller(size_t(2));
+    ASSERT_TRUE(waitForPlanet());
+    frames(3);
+    EXPECT_EQ(manage()->getCurrentPlanet()->id, 1002);
+    EXPECT_EQ(std::count(links.begin(), links.end(), "RocketScrollerView::refreshPlanet"), 1);
+    EXPECT_GE(layer()->getWalkers().size(), 20u);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Animate/SpineAnimation.h"
+#include "Flight/RocketFlyLayer.h"
 #include "Planet/PlanetPeopleView.h"
 #include "PlanetFixture.h"
 #include "UI/ItemButtonLightScale.h"
@@ -17,10 +18,11 @@ class RocketLandViewTest : public PlanetFixture {
     // A rocket of `people` launched from the home planet lands on `id`.
     void land(int32_t id, int64_t people) {
         manage()->refreahLastLaunch();
-        standOn(id);
-        FlyingData::getInstance()->setPeopleOnFlight(people);
         startScene();
         frame();
+        // After the first screen, whose launch site prepares a flight of its own on the launch planet.
+        standOn(id);
+        FlyingData::getInstance()->setPeopleOnFlight(people);
         GamePlayScene::instance->viewLayerRocketLand();
         ASSERT_TRUE(waitForPlanet());
         ASSERT_NE(landView(), nullptr);
@@ -167,7 +169,8 @@ TEST_F(RocketLandViewTest, HomePlanetShowsOnlyTheButtonsAndLaunchLeavesForTheLau
     EXPECT_FALSE(layer()->getScrollListener()->isEnabled());
     seconds(0.1f + 0.8f + 0.2f);
     EXPECT_EQ(layer(), nullptr);  // the launch layer's turn
-    EXPECT_EQ(GamePlayScene::instance->getLayerHolder()->getChildrenCount(), 0u);
+    ASSERT_EQ(GamePlayScene::instance->getLayerHolder()->getChildrenCount(), 1u);
+    EXPECT_EQ(GamePlayScene::instance->getLayerHolder()->getChildren().front(), RocketFlyLayer::instance);
 }
 
 TEST_F(RocketLandViewTest, TutorialAfterTheFirstLandingLeavesOnlyThePlanetButton) {

@@ -12,36 +12,16 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/render/Image.h"
+#include "support/OrvaneProcess.h"
 #include "support/TempFolder.h"
 
 using namespace e2d;
 
 namespace {
 
-std::string orvaneBinary() {
-    std::array<char, 4096> buf{};
-    ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-    std::string self(buf.data(), n > 0 ? size_t(n) : 0);
-    return self.substr(0, self.rfind('/') + 1) + "orvane";
-}
-
-struct Result {
-    int status = -1;
-    std::string output;  // standard error and output together
-};
-
-Result runOrvane(const std::string& args) {
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY '" + orvaneBinary() + "' " + args + " 2>&1";
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char line[1024];
-    while (fgets(line, sizeof line, p))
-        r.output += line;
-    int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
+using orvane::test::orvaneBinary;
+using orvane::test::runOrvane;
+using Result = orvane::test::OrvaneResult;
 
 class OrvaneRun : public ::testing::Test {
   protected:
@@ -92,6 +72,9 @@ TEST_F(OrvaneRun, ErrorsAreOneClearLineAndANonZeroStatus) {
     ASSERT_TRUE(files->writeStringToFile(std::string("\x01\x02\xff garbage\n", 13), dir + "/binary.txt"));
     ASSERT_TRUE(files->writeStringToFile("not a folder", dir + "/plain"));
     ASSERT_TRUE(files->createDirectory(dir + "/empty"));
+    ASSERT_TRUE(files->createDirectory(dir + "/broken/Data/Data/Static/Pool"));
+    ASSERT_TRUE(files->writeStringToFile("{\"PlanetInfo\": [{\"id\": 1000, \"ty",
+                                         dir + "/broken/Data/Data/Static/Pool/PlanetInfo.json"));
     // Three gigabytes that take no room on the disk.
     {
         FILE* big = std::fopen((dir + "/huge.txt").c_str(), "wb");
@@ -112,6 +95,9 @@ TEST_F(OrvaneRun, ErrorsAreOneClearLineAndANonZeroStatus) {
         {"--headless --frames 2 --data-dir /proc", 1, "orvane: the data folder /proc cannot be written"},
         {"--headless --frames 2 --data-dir " + dir + "/plain", 1,
          "orvane: cannot make the data folder " + dir + "/plain (it is not a folder)"},
+        {"--headless --frames 2 --data-dir " + dir + "/broken", 1,
+         "orvane: the table PlanetInfo (" + dir +
+             "/broken/Data/Data/Static/Pool/PlanetInfo.json) cannot be read"},
         {"--headless --frames 2 --resources " + dir + "/empty", 1,
          "orvane: the resource folder " + dir + "/empty is empty"},
         {"--headless --scene engine-demo --frames 2 --screenshot 0:" + dir + "/plain/shot.png", 1,
@@ -142,11 +128,14 @@ TEST_F(OrvaneRun, ErrorsAreOneClearLineAndANonZeroStatus) {
     }
 }
 
-TEST_F(OrvaneRun, AutoplayIsAcceptedAndReportedAsNotYetAvailable) {
+TEST_F(OrvaneRun, AutoplayRunsBesideADevelopmentSceneAndReportsItsTally) {
     Result r =
         runOrvane("--headless --autoplay --scene bench-sprites --frames 3 --data-dir " + dir + "/data");
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("--autoplay is not yet available"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("autoplay: 0 launches"), std::string::npos) << r.output;
+    Result bad = runOrvane("--headless --autoplay --autoplay-mix 0.9:0.5:0 --frames 3 --data-dir " + dir + "/data");
+    EXPECT_EQ(bad.status, 2) << bad.output;
+    EXPECT_NE(bad.output.find("--autoplay-mix wants LO:HI:MISS"), std::string::npos) << bad.output;
 }
 
 TEST_F(OrvaneRun, TheGalleryAnswersScriptedKeysAndTaps) {

@@ -192,6 +192,24 @@ TEST_F(CacheTest, AsyncLoadsCompleteOnTheMainThreadInsideTheFrame) {
     EXPECT_EQ(again, got[0]);
 }
 
+TEST_F(CacheTest, FixedStepRunsCompleteEveryLoadOnTheNextFrame) {
+    // Large enough that the loader cannot have finished before the frame asks.
+    writePng("big0.png", 1024, 1024);
+    writePng("big1.png", 1024, 1024);
+    auto* cache = TextureCache::getInstance();
+    cache->setCompleteLoadsNextFrame(true);
+    int done = 0;
+    Texture2D* missing = reinterpret_cast<Texture2D*>(1);
+    cache->addImageAsync("big0.png", [&](Texture2D* t) { done += t != nullptr; });
+    cache->addImageAsync("big1.png", [&](Texture2D* t) { done += t != nullptr; });
+    cache->addImageAsync("nowhere.png", [&](Texture2D* t) { missing = t; });
+    EXPECT_EQ(errorLines([&] { EXPECT_EQ(cache->processAsyncCompletions(), 3); }), 1);
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(missing, nullptr);
+    EXPECT_EQ(cache->getPendingAsyncCount(), 0u);
+    cache->setCompleteLoadsNextFrame(false);
+}
+
 TEST_F(CacheTest, AsyncFailuresReportNullAndUnboundCallbacksNeverRun) {
     auto* cache = TextureCache::getInstance();
     bool called = false;

@@ -311,8 +311,7 @@ TEST_F(RendererTest, EveryTextureFormatUploadsTheSameColour) {
         std::vector<uint8_t> rgba(3 * 3 * 4);
         for (size_t i = 0; i < rgba.size(); i += 4)
             rgba[i] = colour.r, rgba[i + 1] = colour.g, rgba[i + 2] = colour.b, rgba[i + 3] = colour.a;
-        RefPtr<Image> img = new Image();
-        img->release();
+        auto img = RefPtr<Image>::adopt(new Image());
         ASSERT_TRUE(img->initWithRawData(rgba.data(), rgba.size(), 3, 3, PixelFormat::RGBA8888, true));
         auto* tex = new Texture2D();
         ASSERT_TRUE(tex->initWithImage(img.get(), f));
@@ -410,8 +409,7 @@ TEST(GLProgramTest, BrokenSourceGivesNullAndTheCompilerLog) {
 TEST_F(RendererTest, RepeatWrapTilesAndMipmapsNeedPowerOfTwoSides) {
     // 2 x 2: red, green over blue, white; nearest filtering, repeated twice across the target.
     const uint8_t px[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    RefPtr<Texture2D> tex = new Texture2D();
-    tex->release();
+    auto tex = RefPtr<Texture2D>::adopt(new Texture2D());
     ASSERT_TRUE(tex->initWithData(px, sizeof px, PixelFormat::RGBA8888, 2, 2, true));
     tex->setAliasTexParameters();
     tex->setRepeat(true);

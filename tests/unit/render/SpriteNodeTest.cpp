@@ -26,8 +26,7 @@ RefPtr<Texture2D> textureOf(int w, int h, const std::vector<Color4B>& px) {
     std::vector<uint8_t> bytes;
     for (Color4B c : px)
         bytes.insert(bytes.end(), {c.r, c.g, c.b, c.a});
-    RefPtr<Texture2D> t = new Texture2D();
-    t->release();
+    auto t = RefPtr<Texture2D>::adopt(new Texture2D());
     t->initWithData(bytes.data(), bytes.size(), PixelFormat::RGBA8888, w, h, true);
     t->setAliasTexParameters();
     return t;

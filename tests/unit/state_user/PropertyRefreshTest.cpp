@@ -73,11 +73,18 @@ class Counter : public SavingData {
     int inits = 0;
     int loads = 0;
 };
+
+// A scratch data folder and a recording host, both gone after the test however it ends.
+class SavingDataTest : public ::testing::Test {
+  protected:
+    void TearDown() override { HostServices::clear(); }
+
+    ScratchDir dir;
+    std::shared_ptr<RecordingHost> host = RecordingHost::install();
+};
 }  // namespace
 
-TEST(SavingData, LoadResetsFirstAndReadsOnlyAValidFile) {
-    ScratchDir dir;
-    auto host = RecordingHost::install();
+TEST_F(SavingDataTest, LoadResetsFirstAndReadsOnlyAValidFile) {
     Counter c;
     c.value = 99;
     c.loadData();
@@ -100,5 +107,4 @@ TEST(SavingData, LoadResetsFirstAndReadsOnlyAValidFile) {
     c.loadData();
     EXPECT_EQ(c.loads, 1) << "a foreign file is not read";
     EXPECT_EQ(c.value, 10);
-    HostServices::clear();
 }

@@ -9,6 +9,7 @@
 #include "engine/text/FontAtlas.h"
 #include "engine/text/FontFace.h"
 #include "engine/text/Utf8.h"
+#include "support/TempFolder.h"
 
 using namespace e2d;
 
@@ -45,10 +46,7 @@ class FontTest : public ::testing::Test {
     AutoreleasePool pool;
     FontFace* face() { return FontFaceCache::getInstance()->getFace(test::dejaVuSans()); }
     std::string tempFile(const std::string& name, const Bytes& data) {
-        if (dir.empty()) {
-            char tmpl[] = "/tmp/e2d-fonts-XXXXXX";
-            dir = mkdtemp(tmpl);
-        }
+        if (dir.empty()) dir = test::makeTempFolder("e2d-fonts-");
         std::string path = dir + "/" + name;
         EXPECT_TRUE(FileUtils::getInstance()->writeDataToFile(data, path));
         return path;

@@ -16,6 +16,7 @@
 #include "engine/text/Label.h"
 #include "support/GLTestEnv.h"
 #include "support/RenderTestUtil.h"
+#include "support/TempFolder.h"
 
 using namespace e2d;
 
@@ -100,8 +101,7 @@ class LabelTest : public ::testing::Test {
         return l;
     }
     std::string tempFont(const Bytes& data) {
-        char tmpl[] = "/tmp/e2d-label-XXXXXX";
-        dir = mkdtemp(tmpl);
+        dir = test::makeTempFolder("e2d-label-");
         std::string path = dir + "/broken.ttf";
         FileUtils::getInstance()->writeDataToFile(data, path);
         return path;

@@ -138,17 +138,18 @@ TEST_F(ContentTextsTest, EveryNameTheTablesAskForExistsInEveryLanguage) {
     for (const auto& table : tables) {
         std::string json =
             e2d::FileUtils::getInstance()->getStringFromFile("Data/Static/Pool/"s + table.name + ".json");
-        if (json.empty()) continue;
+        ASSERT_FALSE(json.empty()) << "the packaged resources have no table " << table.name;
         rapidjson::Document doc;
         doc.Parse(json.c_str());
         ASSERT_TRUE(doc.IsObject() && doc.HasMember(table.name) && doc[table.name].IsArray()) << table.name;
+        const size_t before = ids.size();
         for (const auto& row : doc[table.name].GetArray()) {
             if (!row.IsObject() || !row.HasMember("key") || !row["key"].IsString()) continue;
             for (const auto& prefix : table.prefixes)
                 ids.push_back(prefix + row["key"].GetString());
         }
+        EXPECT_GT(ids.size(), before) << table.name << " has no row with a key to name";
     }
-    if (ids.empty()) GTEST_SKIP() << "the packaged resources hold no tables yet";
     for (const auto& language : languages) {
         TextController* t = TextController::getInstance();
         t->setLanguageTag(language);

@@ -36,8 +36,7 @@ RefPtr<Texture2D> sheet() {
             if (x >= 64 && x < 96 && y >= 28 && y < 60) c = kColour;  // 32 x 32 ring picture
             px.insert(px.end(), {c.r, c.g, c.b, c.a});
         }
-    RefPtr<Texture2D> t = new Texture2D();
-    t->release();
+    auto t = RefPtr<Texture2D>::adopt(new Texture2D());
     t->initWithData(px.data(), px.size(), PixelFormat::RGBA8888, 128, 64, true);
     t->setAliasTexParameters();
     return t;

@@ -107,8 +107,7 @@ class UiFixture : public ::testing::Test {
             px[i + 2] = colour.b;
             px[i + 3] = colour.a;
         }
-        e2d::RefPtr<e2d::Texture2D> texture = new e2d::Texture2D();
-        texture->release();
+        auto texture = e2d::RefPtr<e2d::Texture2D>::adopt(new e2d::Texture2D());
         texture->initWithData(px.data(), px.size(), e2d::PixelFormat::RGBA8888, int(w), int(h), true);
         return e2d::SpriteFrame::createWithTexture(texture.get(), e2d::Rect(0, 0, w, h));
     }
