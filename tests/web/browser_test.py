@@ -13,12 +13,15 @@ and that the page logs no console error. Ends with 'N passed, N failed'; exits 7
 the browser build was skipped because its toolchain cannot be installed."""
 import argparse
 import base64
+import http.server
 import io
 import json
 import os
+import socketserver
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import traceback
 
@@ -63,12 +66,67 @@ def like_golden(picture, golden, name):
     return mean, far
 
 
+# ---- the game's servers -------------------------------------------------------------------------------
+
+class GameServers:
+    """Stand-ins on this machine for the game-settings server, the web-time service and the ad servers,
+    which the game asks at start. Each answers as a server with nothing for the game would (an envelope
+    without success, an empty time), so the game goes its no-server way, as the desktop tests' runs do
+    with unreachable servers; a browser, unlike the desktop, logs every request that finds no server as
+    a console error. Every request is counted by path."""
+
+    def __init__(self):
+        self.requests = []
+        servers = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+
+            def _answer(self, body):
+                self.send_response(200)
+                self.send_header("Access-Control-Allow-Origin", "*")
+                self.send_header("Access-Control-Allow-Methods", "GET, POST, OPTIONS")
+                self.send_header("Access-Control-Allow-Headers", "*")
+                self.send_header("Content-Type", "text/plain")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def do_OPTIONS(self):
+                self._answer(b"")
+
+            def do_GET(self):
+                servers.requests.append(self.path)
+                self._answer(b"" if self.path.endswith("ts.php") else b'{"resultCode": 0}')
+
+            def do_POST(self):
+                length = int(self.headers.get("Content-Length") or 0)
+                self.rfile.read(length)
+                self.do_GET()
+
+        class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+            daemon_threads = True
+
+        self.server = Server(("127.0.0.1", 0), Handler)
+        self.port = self.server.server_address[1]
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def query(self):
+        base = f"http://127.0.0.1:{self.port}/"
+        return f"server-url={base}&webtime-url={base}ts.php&ads-server-url={base}"
+
+    def close(self):
+        self.server.shutdown()
+
+
 # ---- the page -------------------------------------------------------------------------------------
 
 class Session:
-    def __init__(self, args, port):
+    def __init__(self, args, port, servers):
         self.args = args
         self.base = f"http://127.0.0.1:{port}/index.html"
+        self.servers = servers
         self.browser = Browser(args.chromium, WIDTH, HEIGHT)
         self.errors = []
         self.browser.on_event(self._listen)
@@ -92,7 +150,7 @@ class Session:
             self.errors.append(f"log: {entry.get('text')} {entry.get('url', '')}".strip())
 
     def open(self, query, started=True):
-        self.page.navigate(f"{self.base}?{query}")
+        self.page.navigate(f"{self.base}?{query}&{self.servers.query()}")
         if started:
             self.page.wait_for("window.orvane && window.orvane.phase !== 'loading' && window.orvane.phase !== 'starting'"
                                " && window.orvane.phase", timeout=90)
@@ -234,10 +292,15 @@ def music_chunks(s):
 
 
 def case_game_music_and_background(s, args, scratch):
-    """The game's music waits for the first tap and plays after it; hiding the page sends the game to
-    the background (nothing is drawn, nothing sounds), showing it brings both back."""
+    """The game asks its servers over HTTP; its music waits for the first tap and plays after it;
+    hiding the page sends the game to the background (nothing is drawn, nothing sounds), showing it
+    brings both back."""
+    s.servers.requests.clear()
     s.open("seed=7")
     s.wait_game_time(2.5)
+    # The game's requests reach its servers through the browser's fetch().
+    asked = sorted(set(r.rsplit("/", 1)[-1] for r in s.servers.requests))
+    check("advertisA.json" in asked, f"the ad order was not asked for over HTTP (asked: {asked})")
     waiting = music_chunks(s)
     check(waiting and all(n == 0 for n in waiting), f"the music should wait for a gesture: {waiting}")
     s.tap_touch(10, 10)
@@ -256,7 +319,7 @@ def case_game_music_and_background(s, args, scratch):
     third = s.status()
     check(third["animating"] and third["drawn"] > second["drawn"], f"the game did not come back: {third}")
     s.page.wait_for("Module.e2dAudio.context.state === 'running'", 10)
-    return f"music chunks {music_chunks(s)}; drawn {first['drawn']} -> {second['drawn']} hidden -> {third['drawn']} shown"
+    return f"asked {asked}; music chunks {music_chunks(s)}; drawn {first['drawn']} -> {second['drawn']} hidden -> {third['drawn']} shown"
 
 
 def decode_save(args, scratch, data, name):
@@ -349,9 +412,10 @@ def main():
         os.makedirs(args.keep, exist_ok=True)
     scratch = tempfile.mkdtemp(prefix="orvane-browser-test-")
     server, port = start_server(args.site, scratch)
+    servers = GameServers()
     passed = failed = 0
     try:
-        session = Session(args, port)
+        session = Session(args, port, servers)
         try:
             for case in CASES:
                 name = case.__name__[len("case_"):]
@@ -377,6 +441,7 @@ def main():
         finally:
             session.close()
     finally:
+        servers.close()
         server.kill()
         server.wait()
     print(f"{passed} passed, {failed} failed")
