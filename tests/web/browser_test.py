@@ -7,9 +7,11 @@ page from a loopback server and is driven over its DevTools protocol.
 
 Checks that the start-up scene appears and the start-up and play scenes match the headless golden
 pictures; that a tap (touch, then mouse) reaches the scene and changes it as the same input does in
-the desktop build; that a link cannot write over a save; that audio starts with the first gesture and the game's music plays after it;
-that hiding the page sends the game to the background and showing it brings it back; that a save written before a reload is read after it;
-and that the page logs no console error. Ends with 'N passed, N failed'; exits 77 (skipped) when
+the desktop build; that a link cannot write over a save; that audio starts with the first gesture and
+the game's music plays after it; that the game's requests go out over fetch(); that the ad queues load
+and the test network's video shows and reports its close; that hiding the page sends the game to the
+background and showing it brings it back; that a save written before a reload is read after it; and
+that the page logs no console error. Ends with 'N passed, N failed'; exits 77 (skipped) when
 the browser build was skipped because its toolchain cannot be installed."""
 import argparse
 import base64
@@ -129,6 +131,7 @@ class Session:
         self.servers = servers
         self.browser = Browser(args.chromium, WIDTH, HEIGHT)
         self.errors = []
+        self.lines = []  # every console line
         self.browser.on_event(self._listen)
         self.page = self.browser.page()
         for domain in ("Runtime", "Log", "Page"):
@@ -139,6 +142,8 @@ class Session:
 
     def _listen(self, e):
         method, p = e.get("method"), e.get("params", {})
+        if method == "Runtime.consoleAPICalled":
+            self.lines.append(" ".join(str(a.get("value", a.get("description", ""))) for a in p.get("args", [])))
         if method == "Runtime.consoleAPICalled" and p.get("type") in ("error", "assert"):
             text = " ".join(str(a.get("value", a.get("description", ""))) for a in p.get("args", []))
             self.errors.append(f"console.{p['type']}: {text}")
@@ -171,6 +176,16 @@ class Session:
                 return s
             check(time.monotonic() < deadline, f"game time did not reach {seconds} s")
             time.sleep(0.02)
+
+    def wait_line(self, text, timeout=60):
+        """Waits for a console line containing the text; returns it."""
+        deadline = time.monotonic() + timeout
+        while True:
+            found = [line for line in self.lines if text in line]
+            if found:
+                return found[0]
+            check(time.monotonic() < deadline, f"no console line with {text!r} in {timeout} s")
+            time.sleep(0.05)
 
     def wait_ended(self, timeout=120):
         self.page.wait_for("window.orvane.phase === 'ended' || window.orvane.phase === 'failed'", timeout)
@@ -322,6 +337,24 @@ def case_game_music_and_background(s, args, scratch):
     return f"asked {asked}; music chunks {music_chunks(s)}; drawn {first['drawn']} -> {second['drawn']} hidden -> {third['drawn']} shown"
 
 
+def case_test_ad_network(s, args, scratch):
+    """The ad queues load in the browser's idle time, and a rewarded video of the test network shows
+    over the game and reports its close: the ad mediation's status scene, a tap on its first scene, a
+    tap on the video's close button."""
+    s.lines.clear()
+    s.open("scene=ads")
+    # The queue loads step by step on its ticker; the test network fills a load after two seconds.
+    s.wait_line("test network: ready for", 30)
+    s.page.wait_for("Module.ccall('orvane_status', 'string').indexOf('\"gameTime\":4') >= 0 || "
+                    "JSON.parse(Module.ccall('orvane_status', 'string')).gameTime > 4", 60)
+    s.tap_touch(200, 142)
+    s.wait_game_time(s.status()["gameTime"] + 1.0)
+    s.click(648, 72)  # the video's close button
+    closed = s.wait_line("test network: the video closed", 30)
+    check("without reward" in closed, f"an early close earned the reward: {closed}")
+    return closed
+
+
 def decode_save(args, scratch, data, name):
     path = os.path.join(scratch, name)
     with open(path, "wb") as f:
@@ -368,7 +401,8 @@ def case_link_cannot_touch_saves(s, args, scratch):
     return message
 
 
-CASES = [case_start_and_play, case_link_cannot_touch_saves, case_tap_and_audio, case_game_music_and_background, case_save_survives_reload]
+CASES = [case_start_and_play, case_link_cannot_touch_saves, case_tap_and_audio, case_game_music_and_background,
+         case_test_ad_network, case_save_survives_reload]
 
 
 def start_server(site, scratch):
