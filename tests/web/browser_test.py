@@ -319,6 +319,32 @@ def case_game_music_and_background(s, args, scratch):
     waiting = music_chunks(s)
     check(waiting and all(n == 0 for n in waiting), f"the music should wait for a gesture: {waiting}")
     s.tap_touch(10, 10)
+    s.page.wait_for("Module.ccall('orvane_status', 'string').indexOf('\"audio\":true') >= 0", 10)
+    s.page.wait_for("(function(a){return Object.keys(a.streams).some(function(k){return a.streams[k].scheduled > 0;});})"
+                    "(Module.e2dAudio)", 10)
+    s.set_hidden(True)
+    first = s.status()
+    check(not first["animating"] and not first["visible"], f"hidden, yet the game still animates: {first}")
+    s.page.wait_for("Module.e2dAudio.context.state === 'suspended'", 10)
+    time.sleep(0.5)
+    second = s.status()
+    check(second["drawn"] == first["drawn"], "frames were drawn while the page was hidden")
+    s.set_hidden(False)
+    time.sleep(0.5)
+    third = s.status()
+    check(third["animating"] and third["drawn"] > second["drawn"], f"the game did not come back: {third}")
+    s.page.wait_for("Module.e2dAudio.context.state === 'running'", 10)
+    return f"asked {asked}; music chunks {music_chunks(s)}; drawn {first['drawn']} -> {second['drawn']} hidden -> {third['drawn']} shown"
+
+
+def case_test_ad_network(s, args, scratch):
+    """The ad queues load in the browser's idle time, and a rewarded video of the test network shows
+    over the game and reports its close: the ad mediation's status scene, a tap on its first scene, a
+    tap on the video's close button."""
+    s.lines.clear()
+    s.open("scene=ads")
+    # The queue loads step by step on its ticker; the test network fills a load after two seconds.
+    s.wait_line("test network: ready for", 30)
     s.wait_game_time(4.0)
     s.tap_touch(200, 142)
     s.wait_game_time(s.status()["gameTime"] + 1.0)
