@@ -371,13 +371,14 @@ def case_save_survives_reload(s, args, scratch):
     t2 = t1 + 10 * DAY
     save = "/data/Data/UserData/UserProperty.sav"
     s.clear_storage()
-    s.open(f"seed=7&fixed-dt&seconds=5&now={t1}")
+    # Small: the pictures do not matter here, and software drawing is what such a run waits for.
+    s.open(f"seed=7&fixed-dt&seconds=5&window=180x320&now={t1}")
     s.wait_ended()
     s.wait_saved()
     first = decode_save(args, scratch, s.read_file(save), "first.sav")
     device = s.read_file("/data/device.id")
     check(first.get("first_launch_day") == t1 // DAY, f"first run: first_launch_day {first.get('first_launch_day')}")
-    s.open(f"seed=8&fixed-dt&seconds=5&now={t2}")
+    s.open(f"seed=8&fixed-dt&seconds=5&window=180x320&now={t2}")
     s.wait_ended()
     s.wait_saved()
     second = decode_save(args, scratch, s.read_file(save), "second.sav")
