@@ -69,7 +69,8 @@ void BM_LabelSetString200(benchmark::State& state) {
 }
 BENCHMARK(BM_LabelSetString200);
 
-// A frame of 100 labels (about 20 characters each). First arg 1: with outline and shadow. Second arg 0:
+// A frame of 100 labels (about 20 characters each). First arg 1: with outline and shadow; 2: with outline
+// and a soft shadow (blur radius 2, as the game's title styles have it). Second arg 0:
 // the whole frame, visited and rendered; 1: the labels' own part only (visiting, which builds and
 // queues their commands), with the renderer's work left out of the timing.
 void BM_Draw100Labels(benchmark::State& state) {
@@ -79,6 +80,7 @@ void BM_Draw100Labels(benchmark::State& state) {
     }
     const std::string font = fontPath();
     const bool effects = state.range(0) != 0;
+    const int blur = state.range(0) == 2 ? 2 : 0;
     const bool visitOnly = state.range(1) != 0;
     AutoreleasePool pool;
     Renderer renderer;
@@ -90,7 +92,7 @@ void BM_Draw100Labels(benchmark::State& state) {
         l->setPosition(float(100 + (i % 5) * 120), float(40 + (i / 5) * 60));
         if (effects) {
             l->enableOutline(Color4B(0, 0, 0, 255), 2);
-            l->enableShadow(Color4B(0, 0, 0, 128), Size(2, -2), 0);
+            l->enableShadow(Color4B(0, 0, 0, 128), Size(2, -2), blur);
         }
         labels.emplace_back(l);
     }
@@ -111,8 +113,10 @@ void BM_Draw100Labels(benchmark::State& state) {
 BENCHMARK(BM_Draw100Labels)
     ->Args({0, 0})
     ->Args({1, 0})
+    ->Args({2, 0})
     ->Args({0, 1})
     ->Args({1, 1})
+    ->Args({2, 1})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

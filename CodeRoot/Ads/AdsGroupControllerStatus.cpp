@@ -1,6 +1,8 @@
 // The controller's state as text, for the maintainers' status page and logs.
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <set>
 
 #include "Ads/AdsGroupController.h"
 #include "Ads/AdsPlatform.h"
@@ -46,26 +48,25 @@ std::vector<std::string> AdsGroupController::describeState() const {
     const AdsSetting& s = _setting;
     lines.push_back("tables: " + std::string(s.isServerCopy ? "server copy" : "packaged") + ", version " +
                     std::to_string(s.version) + (_serverOrderInFlight ? ", server order in flight" : ""));
-    std::vector<const AdsScene*> scenes;
+    // The scenes by the queue that serves them, in name order.
+    std::map<int, std::set<std::string>> served;
     for (const auto& [name, scene] : _scenes)
-        scenes.push_back(&scene);
-    std::sort(scenes.begin(), scenes.end(),
-              [](const AdsScene* a, const AdsScene* b) { return a->name < b->name; });
-    for (const AdsScene* scene : scenes) {
-        const AdsQueue* queue = getQueue(scene->queueID);
-        std::string line = "scene \"" + scene->name + "\" -> ";
-        if (scene->queueID == 0)
+        served[scene.queueID].insert(name);
+    for (const auto& [id, names] : served) {
+        const AdsQueue* queue = getQueue(id);
+        std::string line = "scenes of ";
+        if (id == 0)
             line += "no queue";
         else if (!queue)
-            line += "queue " + std::to_string(scene->queueID) + " (missing)";
+            line += "queue " + std::to_string(id) + " (missing)";
         else
-            line +=
-                "queue " + std::to_string(scene->queueID) + (queue->isReady(0) ? ": ready" : ": not ready");
-        if (!_noAds.empty() && queue) {
-            AdsType type = AdsTypeNone;
-            if (queue->getFirstUnitType(&type) && isNoAds(type)) line += " (no-ads)";
-        }
-        lines.push_back(line);
+            line += "queue " + std::to_string(id) + (queue->isReady(0) ? " (ready)" : " (not ready)");
+        AdsType type = AdsTypeNone;
+        if (queue && queue->getFirstUnitType(&type) && isNoAds(type)) line += " (no-ads)";
+        std::string list;
+        for (const std::string& name : names)
+            list += (list.empty() ? "" : ", ") + name;
+        lines.push_back(line + ": " + list);
     }
     for (const auto& [id, queue] : _queues) {
         int loaded = 0, total = 0, steps = 0;

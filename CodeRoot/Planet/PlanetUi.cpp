@@ -1,5 +1,7 @@
 #include "Planet/PlanetUi.h"
 
+#include <functional>
+
 #include "Effects/ShiningSprite.h"
 #include "Text/TextController.h"
 #include "UI/NumberFormat.h"
@@ -9,6 +11,12 @@
 namespace PlanetUi {
 
 namespace {
+// One z per font: its file and size.
+int fontZ(const LabelConfig& config) {
+    const auto file = int(std::hash<std::string>()(config.ttfConfig.fontFilePath) % 16);
+    return 100 + file * 200 + int(config.ttfConfig.fontSize);
+}
+
 template <class T>
 T* place(T* node, const e2d::Vec2& anchor, const e2d::Vec2& position, e2d::Node* parent, int z) {
     if (!node) return nullptr;
@@ -19,15 +27,34 @@ T* place(T* node, const e2d::Vec2& anchor, const e2d::Vec2& position, e2d::Node*
 }
 }  // namespace
 
+namespace {
+SmartLabel* label(const std::string& style, const std::string& text, bool isId, const e2d::Vec2& anchor,
+                  const e2d::Vec2& position, e2d::Node* parent, int z) {
+    TextController* texts = TextController::getInstance();
+    const LabelConfig config = texts->getLabelConfig(style);
+    // Copied: the controller's answer lives only until its next call.
+    const std::string shown = isId ? texts->getTextByTag(text) : text;
+    return place(SmartLabel::create(config, shown), anchor, position, parent,
+                 z == kLabelZ ? fontZ(config) : z);
+}
+}  // namespace
+
 SmartLabel* textLabel(const std::string& style, const std::string& textId, const e2d::Vec2& anchor,
                       const e2d::Vec2& position, e2d::Node* parent, int z) {
-    return place(SmartLabel::create(style, textId), anchor, position, parent, z);
+    return label(style, textId, true, anchor, position, parent, z);
 }
 
 SmartLabel* stringLabel(const std::string& style, const std::string& text, const e2d::Vec2& anchor,
                         const e2d::Vec2& position, e2d::Node* parent, int z) {
-    const LabelConfig config = TextController::getInstance()->getLabelConfig(style);
-    return place(SmartLabel::create(config, text), anchor, position, parent, z);
+    return label(style, text, false, anchor, position, parent, z);
+}
+
+SmartLabel* planetBadge(const std::string& label, const e2d::Vec2& position, e2d::Node* box) {
+    // The badge of the boxes is a circle about 40 units across.
+    constexpr float kBadgeWidth = 34.0f;
+    SmartLabel* badge = stringLabel("rocket_land_p_idx", label, kCentre, position, box);
+    fitWidth(badge, kBadgeWidth);
+    return badge;
 }
 
 ShiningSprite* picture(const std::string& frameName, const e2d::Vec2& position, e2d::Node* parent, int z) {

@@ -2,6 +2,7 @@
 // Small building blocks the home planet screens share: labels and pictures placed in one call, the
 // pop-in every box appears with, the gold gain popup, and the guide pointer of the tutorial.
 
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -23,12 +24,20 @@ inline const e2d::Vec2 kRight{1.0f, 0.5f};
 inline const e2d::Vec2 kBottom{0.5f, 0.0f};
 inline const e2d::Vec2 kTop{0.5f, 1.0f};
 
+// Labels go above the pictures of their parent, those of one font next to each other, so that the
+// pictures draw in one batch and each font in one more, whatever order they were added in.
+constexpr int kLabelZ = INT_MIN;
+// Above every label.
+constexpr int kOverLabelsZ = 10000;
+
 // A label of a style showing the text of an id, anchored and placed in the parent (when given).
 SmartLabel* textLabel(const std::string& style, const std::string& textId, const e2d::Vec2& anchor,
-                      const e2d::Vec2& position, e2d::Node* parent = nullptr, int z = 0);
+                      const e2d::Vec2& position, e2d::Node* parent = nullptr, int z = kLabelZ);
 // The same with a text shown as it stands.
 SmartLabel* stringLabel(const std::string& style, const std::string& text, const e2d::Vec2& anchor,
-                        const e2d::Vec2& position, e2d::Node* parent = nullptr, int z = 0);
+                        const e2d::Vec2& position, e2d::Node* parent = nullptr, int z = kLabelZ);
+// The planet's label ("HOME", "01", ...) on the round badge of its box, scaled down to fit it.
+SmartLabel* planetBadge(const std::string& label, const e2d::Vec2& position, e2d::Node* box);
 // A picture of the sprite-frame cache, centred on the position (an empty sprite for a missing frame).
 ShiningSprite* picture(const std::string& frameName, const e2d::Vec2& position, e2d::Node* parent = nullptr,
                        int z = 0);

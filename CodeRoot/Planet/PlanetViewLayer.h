@@ -120,6 +120,7 @@ class PlanetViewLayer : public e2d::Node {
     int32_t walkerTarget() const;
 
   private:
+    using e2d::Node::init;
     enum class ScrollStep { None, Up, Down, Release };
 
     bool onTapBegan(e2d::Touch* touch);

@@ -52,7 +52,7 @@ void PlanetViewLayer::addPlanetBoxContents(e2d::Node* box, PlanetData* planet) {
     if (own->type == PlanetInfo::Home) {
         ShiningSprite* back = picture("ui/planet/box_2.png", e2d::Vec2::ZERO, box);
         back->setAnchorPoint(kBottom);
-        stringLabel("rocket_land_p_idx", own->label, kCentre, {29.5f, 88.0f}, back);
+        planetBadge(own->label, {29.5f, 88.0f}, back);
         textLabel("rocket_launch_name_bottom", name, kLeft, {64.0f, 88.0f}, back);
         stringLabel("rocket_land_number", "#", kLeft, {64.0f, 56.0f}, back);
         return;
@@ -62,7 +62,7 @@ void PlanetViewLayer::addPlanetBoxContents(e2d::Node* box, PlanetData* planet) {
     if (!planet->isColonized()) {
         ShiningSprite* back = picture("ui/planet/box_0.png", e2d::Vec2::ZERO, box);
         back->setAnchorPoint(kBottom);
-        stringLabel("rocket_land_p_idx", own->label, kCentre, {22.5f, 122.0f}, back);
+        planetBadge(own->label, {22.5f, 122.0f}, back);
         const bool unknown = planet->colonize.have <= 0;
         // Nobody has been there: no name, no count, a black shape.
         if (unknown)
@@ -77,14 +77,14 @@ void PlanetViewLayer::addPlanetBoxContents(e2d::Node* box, PlanetData* planet) {
         }
         stringLabel("rocket_land_c_pp",
                     unknown ? std::string("-/-") : countText(planet->colonize.have, planet->colonize.need),
-                    kCentre, {125.0f, 58.0f}, back, 1);
+                    kCentre, {125.0f, 58.0f}, back);
         if (unknown && _planetAnimation) _planetAnimation->setColor(e2d::Color3B::BLACK);
         return;
     }
 
     ShiningSprite* back = picture("ui/planet/box_1.png", e2d::Vec2::ZERO, box);
     back->setAnchorPoint(kBottom);
-    stringLabel("rocket_land_p_idx", own->label, kCentre, {22.5f, 102.0f}, back);
+    planetBadge(own->label, {22.5f, 102.0f}, back);
     textLabel("rocket_launch_name_bottom", name, kLeft, {50.0f, 102.0f}, back);
     SmartLabel* people = stringLabel("rocket_land_number", "", kLeft, {50.0f, 70.0f}, back);
     SmartLabel* peopleUnit = stringLabel("rocket_land_format", "", kLeft, {50.0f, 70.0f}, back);
@@ -141,7 +141,7 @@ void PlanetViewLayer::createStarPage() {
     PlanetData* planet = PlanetManageData::getInstance()->getCurrentPlanet();
     if (!back || !planet || !planet->getInfo()) return;
     PlanetInfo* own = planet->getInfo();
-    ShiningSprite* page = picture("ui/planet/star/layer_bg.png", {125.0f, 53.0f}, back, 10);
+    ShiningSprite* page = picture("ui/planet/star/layer_bg.png", {125.0f, 53.0f}, back, kOverLabelsZ);
     page->setVisible(false);
     _starPage = page;
     textLabel("rocket_launch_name_bottom", "ui/page/planet/condition", kCentre, {100.0f, 118.0f}, page);

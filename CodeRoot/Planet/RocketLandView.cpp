@@ -236,7 +236,7 @@ void RocketLandView::viewLandingColonize() {
     ShiningSprite* box = picture("ui/planet/box_0.png", e2d::Vec2::ZERO, _content);
     box->setAnchorPoint(kBottom);
     box->setCascadeOpacityEnabled(true);
-    stringLabel("rocket_land_p_idx", own->label, kCentre, {22.5f, 122.0f}, box);
+    planetBadge(own->label, {22.5f, 122.0f}, box);
     textLabel("rocket_launch_name_bottom", skin->getTextName(), kCentre, {125.0f, 122.0f}, box);
     textLabel("rocket_land_c_p", "ui/land/colonize_p", kCentre, {125.0f, 90.0f}, box);
     ItemProgressBar* bar = ItemProgressBar::create("ui/planet/obj_2.png");
@@ -246,7 +246,7 @@ void RocketLandView::viewLandingColonize() {
         box->addChild(bar);
     }
     SmartLabel* count =
-        stringLabel("rocket_land_c_pp", countText(before.have, need), kCentre, {125.0f, 58.0f}, box, 1);
+        stringLabel("rocket_land_c_pp", countText(before.have, need), kCentre, {125.0f, 58.0f}, box);
 
     const float progress = planet->colonize.getProgress();
     const int64_t have = planet->colonize.have;
@@ -300,7 +300,7 @@ void RocketLandView::viewLandingAddPeople(int64_t before) {
     ShiningSprite* box = picture("ui/planet/box_2.png", e2d::Vec2::ZERO, _content);
     box->setAnchorPoint(kBottom);
     box->setCascadeOpacityEnabled(true);
-    stringLabel("rocket_land_p_idx", own->label, kCentre, {29.5f, 88.0f}, box);
+    planetBadge(own->label, {29.5f, 88.0f}, box);
     textLabel("rocket_launch_name_bottom", skin->getTextName(), kLeft, {64.0f, 88.0f}, box);
     SmartLabel* number = stringLabel("rocket_land_number", "", kLeft, {64.0f, 56.0f}, box);
     SmartLabel* unit = stringLabel("rocket_land_format", "", kLeft, {64.0f, 56.0f}, box);
@@ -395,7 +395,7 @@ void RocketLandView::viewStarLayer(e2d::Node* box, int step) {
 
 ItemButtonLightScale* RocketLandView::makeRoundButton(const char* icon, std::function<void()> released) {
     ItemButtonLightScale* button =
-        ItemButtonLightScale::create("ui/gird/5.png", e2d::Size(136.0f, 136.0f), "", "");
+        ItemButtonLightScale::create("ui/gird/5.png", e2d::Size(136.0f, 136.0f), "btn_text", "");
     if (!button) return nullptr;
     if (ShiningSprite* picture = PlanetUi::picture(icon, {68.0f, 68.0f}, button, 1))
         button->addShiningChild(picture);

@@ -27,8 +27,9 @@ Node::Node() {
     E2D_LAYOUT_CHECKS_BEGIN
     static_assert(offsetof(Node, _children) + sizeof(_children) <= 2 * kCacheLine,
                   "the per-frame members fit the first two cache lines");
-    static_assert(offsetof(Node, _transform) == 2 * kCacheLine && sizeof(_transform) == kCacheLine,
-                  "the node's transform fills the third cache line");
+    static_assert(
+        !kWidePointers || (offsetof(Node, _transform) == 2 * kCacheLine && sizeof(_transform) == kCacheLine),
+        "the node's transform fills the third cache line");
     E2D_LAYOUT_CHECKS_END
     Director* director = Director::getInstance();
     _scheduler = director->getScheduler();
@@ -476,7 +477,10 @@ void Node::reorderChild(Node* child, int localZOrder) {
 
 void Node::sortAllChildren() {
     if (!_reorderChildDirty) return;
-    std::stable_sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
+    // Arrival breaks every tie, so the order is total and an unstable sort gives the stable result,
+    // without the buffer a stable sort allocates: children that change z every few frames (orbits)
+    // cost no heap allocation.
+    std::sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
         if (a->_localZOrder != b->_localZOrder) return a->_localZOrder < b->_localZOrder;
         return a->_orderOfArrival < b->_orderOfArrival;
     });

@@ -47,7 +47,7 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, st
                                     return updateBefore(a.priority, a.order, b.priority, b.order);
                                 });
     _updates.insert(pos, std::move(entry));
-    _updateIndex.clear();
+    // Existing keys are reassigned in place: only the new target's entry allocates.
     for (size_t i = 0; i < _updates.size(); ++i) {
         if (!_updates[i].dead) _updateIndex[_updates[i].target] = i;
     }
@@ -240,28 +240,35 @@ void Scheduler::update(float dt) {
     if (_needsCompact) compact();
 }
 
+// Compacting allocates nothing: entries move down in place, the index maps keep their nodes (the
+// keys of dropped targets are erased, the others reassigned), and the order of updates is total, so
+// an unstable sort gives the stable result without a buffer.
 void Scheduler::compact() {
     _needsCompact = false;
     _updates.erase(
         std::remove_if(_updates.begin(), _updates.end(), [](const UpdateEntry& u) { return u.dead; }),
         _updates.end());
-    std::stable_sort(_updates.begin(), _updates.end(), [](const UpdateEntry& a, const UpdateEntry& b) {
+    std::sort(_updates.begin(), _updates.end(), [](const UpdateEntry& a, const UpdateEntry& b) {
         return updateBefore(a.priority, a.order, b.priority, b.order);
     });
-    _updateIndex.clear();
     for (size_t i = 0; i < _updates.size(); ++i)
         _updateIndex[_updates[i].target] = i;
 
-    std::vector<TargetTimers> kept;
-    kept.reserve(_timers.size());
-    for (auto& t : _timers) {
+    size_t kept = 0;
+    for (size_t i = 0; i < _timers.size(); ++i) {
+        TargetTimers& t = _timers[i];
         t.timers.erase(
             std::remove_if(t.timers.begin(), t.timers.end(), [](const Timer& x) { return x.dead; }),
             t.timers.end());
-        if (!t.dead && !t.timers.empty()) kept.push_back(std::move(t));
+        if (t.dead) continue;  // its key went when it died
+        if (t.timers.empty()) {
+            _timerIndex.erase(t.target);
+            continue;
+        }
+        if (kept != i) _timers[kept] = std::move(t);
+        ++kept;
     }
-    _timers.swap(kept);
-    _timerIndex.clear();
+    _timers.resize(kept);
     for (size_t i = 0; i < _timers.size(); ++i)
         _timerIndex[_timers[i].target] = i;
 }

@@ -270,7 +270,12 @@ void SkeletonAnimation::draw(Renderer* renderer, const Mat4& transform, uint32_t
         float b = nodeColor.b * sk.b * sc.b * ac.b;
         bool premultiplied = texture->hasPremultipliedAlpha();
         if (premultiplied) r *= a, g *= a, b *= a;
-        const Color4B color(toByte(r), toByte(g), toByte(b), toByte(a));
+        SlotBlend slotBlend = slot->getData().blend;
+        // On a premultiplied texture, adding is the normal blend with no alpha (src + dst x (1 - 0)):
+        // the same colours, and the slot stays in its neighbours' batch.
+        const bool addAsNormal = premultiplied && slotBlend == SlotBlend::Additive;
+        if (addAsNormal) slotBlend = SlotBlend::Normal;
+        const Color4B color(toByte(r), toByte(g), toByte(b), addAsNormal ? uint8_t(0) : toByte(a));
 
         int count;
         const float* uvs;
@@ -295,7 +300,7 @@ void SkeletonAnimation::draw(Renderer* renderer, const Mat4& transform, uint32_t
             triangleIndexCount = static_cast<int>(mesh->triangles.size());
         }
 
-        BlendFunc blend = blendFor(slot->getData().blend, premultiplied);
+        BlendFunc blend = blendFor(slotBlend, premultiplied);
         if (_batches.empty() || _batches.back().texture != texture || _batches.back().blend != blend ||
             _batches.back().vertexCount + count > kMaxBatchVertices) {
             _batches.push_back({texture, blend, static_cast<int>(_vertices.size()), 0,

@@ -99,7 +99,7 @@ void registerBuiltinDevScenes() {
     registerDevScene("ads", {"the ad scenes, queues and units, live; a tap asks for a scene's video\n"
                              "(ads:SCENE asks for that scene's video at once)",
                              createAdsStatusScene});
-    registerDevScene("pages", {"the game with a list of every popup page to open over it\n"
+    registerDevScene("pages", {"a list of every popup page to open, with the saved state of the data folder\n"
                                "(pages:NAME opens one by itself a second after the start: " +
                                    pageSceneNames() + ")",
                                createPagesScene});

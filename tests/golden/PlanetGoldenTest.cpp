@@ -1,7 +1,8 @@
 // The home planet and the landing view as the game draws them, in the play scene run frame by frame
 // (texture loads finishing on fixed frames, so that the pictures do not depend on the machine's
 // load), compared with stored pictures within a tolerance. ORVANE_UPDATE_GOLDEN=1 writes the pictures
-// instead.
+// instead. The play scene keeps its last back light for the process, so each picture is made by its
+// test in a process of its own, as ctest runs them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

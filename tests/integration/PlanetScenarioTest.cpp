@@ -15,12 +15,13 @@ class PlanetScenario : public ::testing::Test {
   protected:
     void SetUp() override { data = scratch.path() + "data/"; }
 
-    // Planets 1001 (standing on it) and 1002 colonised with gold waiting; 1003 not found.
+    // Planets 1001 (standing on it) and 1002 colonised with gold waiting; 1003 not found. Signed in
+    // today, with little waiting: the planet list opens no welcome page.
     void preparePlayer(int guide) {
-        ASSERT_TRUE(gamerun::writeSave(
-            data, "UserProperty",
-            R"({"gold": 5000, "guide": )" + std::to_string(guide) +
-                R"(, "chest_last_time": 1700000000, "last_launch_day": 19675, "signDayLast": 19675})"));
+        ASSERT_TRUE(gamerun::writeSave(data, "UserProperty",
+                                       R"({"gold": 5000, "guide": )" + std::to_string(guide) +
+                                           R"(, "chest_last_time": 1700000000, "last_launch_day": 19675,
+                                           "signDayLast": 19675, "signDayPassed": 1})"));
         auto colony = [](int id, int gold) {
             return R"({"id": )" + std::to_string(id) + R"(, "people": 12, "goldProduction": )" +
                    std::to_string(gold) +
@@ -73,7 +74,7 @@ TEST_F(PlanetScenario, DragPastTheThresholdTravelsToTheNextPlanet) {
     EXPECT_EQ(planetInt(1002, "goldProduction"), 0);
     EXPECT_EQ(planetInt(1001, "goldProduction"), 20);
     EXPECT_EQ(user["gold"].GetInt64(), 5000 + 30);
-    // The tutorial's drag is done (5), and the planet list then points at its launch button (6).
+    // The tutorial's drag is done (5), and the panel has moved on to pointing at the launch (6).
     EXPECT_EQ(user["guide"].GetInt(), 6);
 }
 

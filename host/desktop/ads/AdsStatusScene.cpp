@@ -98,7 +98,7 @@ class AdsStatus : public Scene {
         std::string text;
         // The scenes have their rows above.
         for (const std::string& line : c->describeState())
-            if (line.rfind("scene ", 0) != 0) text += line + "\n";
+            if (line.rfind("scenes of ", 0) != 0) text += line + "\n";
         _state->setString(text);
         _state->setPosition(_origin + Vec2(20, _rowsBottom - 20));
         // A request from the command line waits until the tables are there.

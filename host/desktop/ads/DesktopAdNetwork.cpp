@@ -8,6 +8,7 @@
 #include "Ads/AdsPlatform.h"
 #include "Platform/HostServices.h"
 #include "Platform/PlatformBridge.h"
+#include "desktop/ads/AdsStatusOverlay.h"
 #include "desktop/ads/DesktopVideoPage.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -46,6 +47,7 @@ std::shared_ptr<DesktopAdNetwork> DesktopAdNetwork::install() {
     auto network = std::make_shared<DesktopAdNetwork>();
     current() = network;
     HostServices::installAdsController(network);
+    installAdsStatusOverlay();
     // The test network is ready at once; the ad library starts on the main thread.
     PlatformBridge::runAdsNativeInit();
     return network;

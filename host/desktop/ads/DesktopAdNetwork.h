@@ -33,7 +33,8 @@ class DesktopAdNetwork : public HostAdsController, public std::enable_shared_fro
         float videoSeconds = 15.0f;
     };
 
-    // Installs a network as the host's ad controller and tells the ad library the host is ready.
+    // Installs a network as the host's ad controller (with the F9 status overlay) and tells the ad
+    // library the host is ready.
     static std::shared_ptr<DesktopAdNetwork> install();
     // The network installed now, or null.
     static std::shared_ptr<DesktopAdNetwork> installed();

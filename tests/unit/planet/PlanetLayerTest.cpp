@@ -358,18 +358,18 @@ TEST_F(PlanetLayerTest, OfflineHarvestSendsCoinsAndRefugeesAwayAndShipsPass) {
     for (Node* child : layer()->getInner()->getChildren())
         ships += std::abs(child->getLocalZOrder()) == 500;
     EXPECT_GT(ships, 0);
-    // The coins and refugees shown before the harvest leave; production after it may bring new ones.
-    std::vector<RefPtr<Node>> before;
+    // Every coin and refugee shown when the offline reward is collected goes.
+    std::vector<RefPtr<Node>> shown;
     for (PlanetCoinView* coin : layer()->getCoins())
-        before.emplace_back(coin);
+        shown.emplace_back(coin);
     for (PlanetRefugeeView* refugee : layer()->getRefugees())
-        before.emplace_back(refugee);
-    ASSERT_FALSE(before.empty());
+        shown.emplace_back(refugee);
+    ASSERT_EQ(shown.size(), 33u + 5u);
     manage()->getLaunchReward(1);
     EXPECT_TRUE(layer()->getCoins().empty());
     EXPECT_TRUE(layer()->getRefugees().empty());
     seconds(1.7f);
-    for (const RefPtr<Node>& view : before)
+    for (auto& view : shown)
         EXPECT_EQ(view->getParent(), nullptr);
 }
 

@@ -139,11 +139,12 @@ TEST_F(SkeletonDraw, SkeletonsSharingATextureBatchAndBlendModesSplit) {
     EXPECT_EQ(at(img, 8, 40), Color4B(255, 0, 0, 255));
     EXPECT_EQ(renderer.getDrawCalls(), 1);
 
-    // An additive slot after the others needs its own command.
+    // An additive slot on the premultiplied page adds its colour through the normal blend with no
+    // alpha, so it stays in the batch.
     SkeletonAnimation* glowing = make(16, 32);
     glowing->setAttachment("glow", "white");
     img = draw({glowing});
-    EXPECT_EQ(glowing->getCommandCount(), 2);
+    EXPECT_EQ(glowing->getCommandCount(), 1);
     EXPECT_EQ(at(img, 16, 32), Color4B(255, 255, 255, 255));  // red plus white, clamped
 }
 
