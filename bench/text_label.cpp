@@ -8,6 +8,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/headless/HeadlessContext.h"
+#include "engine/render/GL.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
@@ -69,7 +70,10 @@ void BM_LabelSetString200(benchmark::State& state) {
 }
 BENCHMARK(BM_LabelSetString200);
 
-// A frame of 100 labels (about 20 characters each). First arg 1: with outline and shadow. Second arg 0:
+// A frame of 100 labels (about 20 characters each). First arg 1: with outline and shadow; 2: with outline
+// and a soft shadow (blur radius 2, as the game's title styles have it: nine shadow copies, measured on
+// the labels' own part only, as the software rasteriser's fill of them is no figure of a device's).
+// Second arg 0:
 // the whole frame, visited and rendered; 1: the labels' own part only (visiting, which builds and
 // queues their commands), with the renderer's work left out of the timing.
 void BM_Draw100Labels(benchmark::State& state) {
@@ -79,6 +83,7 @@ void BM_Draw100Labels(benchmark::State& state) {
     }
     const std::string font = fontPath();
     const bool effects = state.range(0) != 0;
+    const int blur = state.range(0) == 2 ? 2 : 0;
     const bool visitOnly = state.range(1) != 0;
     AutoreleasePool pool;
     Renderer renderer;
@@ -90,7 +95,7 @@ void BM_Draw100Labels(benchmark::State& state) {
         l->setPosition(float(100 + (i % 5) * 120), float(40 + (i / 5) * 60));
         if (effects) {
             l->enableOutline(Color4B(0, 0, 0, 255), 2);
-            l->enableShadow(Color4B(0, 0, 0, 128), Size(2, -2), 0);
+            l->enableShadow(Color4B(0, 0, 0, 128), Size(2, -2), blur);
         }
         labels.emplace_back(l);
     }
@@ -103,6 +108,8 @@ void BM_Draw100Labels(benchmark::State& state) {
         target->end(&renderer);
         if (visitOnly) state.PauseTiming();
         renderer.render();
+        // Untimed, the driver's queue must not grow without end.
+        if (visitOnly) glFinish();
         if (visitOnly) state.ResumeTiming();
         drawCalls = renderer.getDrawCalls();
     }
@@ -113,6 +120,7 @@ BENCHMARK(BM_Draw100Labels)
     ->Args({1, 0})
     ->Args({0, 1})
     ->Args({1, 1})
+    ->Args({2, 1})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

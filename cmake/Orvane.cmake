@@ -2,10 +2,11 @@
 
 function(orvane_warnings target)
   # GCC 12's -Wstringop-overflow and -Wrestrict report false positives on inlined std::copy and
-  # std::string at -O3. Clang spells the shadowed-local check differently.
+  # std::string at -O3. Clang spells the shadowed-local check differently, and blames our code for
+  # RapidJSON's iterator comparisons, which C++20's reversed operators make ambiguous to it.
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter
     $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local -Wno-stringop-overflow -Wno-restrict>
-    $<$<CXX_COMPILER_ID:Clang>:-Wshadow-uncaptured-local>)
+    $<$<CXX_COMPILER_ID:Clang>:-Wshadow-uncaptured-local -Wno-ambiguous-reversed-operator>)
   if(ORVANE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

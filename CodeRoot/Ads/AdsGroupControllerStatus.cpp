@@ -1,6 +1,9 @@
 // The controller's state as text, for the maintainers' status page and logs.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <map>
+#include <set>
 
 #include "Ads/AdsGroupController.h"
 #include "Ads/AdsPlatform.h"
@@ -46,24 +49,27 @@ std::vector<std::string> AdsGroupController::describeState() const {
     const AdsSetting& s = _setting;
     lines.push_back("tables: " + std::string(s.isServerCopy ? "server copy" : "packaged") + ", version " +
                     std::to_string(s.version) + (_serverOrderInFlight ? ", server order in flight" : ""));
-    std::vector<const AdsScene*> scenes;
+    // The scenes by the queue that serves them, in name order.
+    std::map<int, std::set<std::string>> served;
     for (const auto& [name, scene] : _scenes)
-        scenes.push_back(&scene);
-    std::sort(scenes.begin(), scenes.end(),
-              [](const AdsScene* a, const AdsScene* b) { return a->name < b->name; });
-    for (const AdsScene* scene : scenes) {
-        const AdsQueue* queue = getQueue(scene->queueID);
-        std::string line = "scene \"" + scene->name + "\" -> ";
-        if (scene->queueID == 0)
+        served[scene.queueID].insert(name);
+    for (const auto& [id, names] : served) {
+        const AdsQueue* queue = getQueue(id);
+        std::string line = "scenes of ";
+        if (id == 0)
             line += "no queue";
         else if (!queue)
-            line += "queue " + std::to_string(scene->queueID) + " (missing)";
+            line += "queue " + std::to_string(id) + " (missing)";
         else
-            line +=
-                "queue " + std::to_string(scene->queueID) + (queue->isReady(0) ? ": ready" : ": not ready");
-        if (!_noAds.empty() && queue) {
-            AdsType type = AdsTypeNone;
-            if (queue->getFirstUnitType(&type) && isNoAds(type)) line += " (no-ads)";
+            line += "queue " + std::to_string(id) + (queue->isReady(0) ? " (ready)" : " (not ready)");
+        AdsType type = AdsTypeNone;
+        if (queue && queue->getFirstUnitType(&type) && isNoAds(type)) line += " (no-ads)";
+        line += ": ";
+        bool firstName = true;
+        for (const std::string& name : names) {
+            if (!firstName) line += ", ";
+            line += name;
+            firstName = false;
         }
         lines.push_back(line);
     }
@@ -77,7 +83,8 @@ std::vector<std::string> AdsGroupController::describeState() const {
         std::string line = buffer;
         if (queue->isLoading()) {
             std::snprintf(buffer, sizeof buffer, ", loading step %d (%d%%)%s", steps,
-                          int(progress * 100.0f + 0.5f), queue->isWaitingMode() ? ", waiting for loads" : "");
+                          int(std::lround(progress * 100.0f)),
+                          queue->isWaitingMode() ? ", waiting for loads" : "");
             line += buffer;
         } else {
             line += ", idle";

@@ -1,7 +1,6 @@
 #include "Ads/AdsQueue.h"
 
 #include <algorithm>
-#include <chrono>
 #include <set>
 
 #include "Ads/AdsGroupController.h"
@@ -108,17 +107,19 @@ void AdsQueue::load(bool timeLimit) {
     // start another one.
     _threadRunning = true;
     const bool threadTimeLimit = _config.subTimeout != 0 ? timeLimit : false;
-    _thread = std::thread([this, threadTimeLimit] { _loadingThread(threadTimeLimit); });
+    _waitingMode = _config.loadMethod && !threadTimeLimit;
+    _visibleSteps = 1;
+    _firstStep = true;
+    _requested.clear();
+    _loader.start(kTickMillis, [this] { return _loadingStep(); });
 }
 
 void AdsQueue::cancelLoading() {
     _loadingActive = false;
-    _joinLoadingThread();
+    _loader.stop();
+    // Stopped between two steps: it ends as a loading that ran out would.
+    if (_threadRunning) _endLoading();
     _loadingCount = 0;
-}
-
-void AdsQueue::_joinLoadingThread() {
-    if (_thread.joinable()) _thread.join();
 }
 
 void AdsQueue::checkLoadOnInit() {
@@ -145,65 +146,51 @@ bool AdsQueue::_advanceLoadingCount() {
 }
 
 bool AdsQueue::_waitOneTick() {
-    const int64_t start = e2d::Clock::monotonicMillis();
     ++_loadingTicks;
-    while (_loadingActive && e2d::Clock::monotonicMillis() - start < kTickMillis)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return _loadingActive;
+    return true;
 }
 
-void AdsQueue::_loadingThread(bool timeLimit) {
-    _waitingMode = _config.loadMethod && !timeLimit;
-    int visibleSteps = 1;
-    bool first = true;
-    std::vector<const AdsUnit*> requested;
-    auto pending = [&] {
-        return std::any_of(requested.begin(), requested.end(),
-                           [](const AdsUnit* u) { return u->isLoading(); });
-    };
-    while (_loadingActive) {
-        if (isReady(visibleSteps)) break;
-        const bool loadsPending = pending();
-        if (_waitingMode) {
-            if (loadsPending) {
-                _waitOneTick();
-                continue;
-            }
-        } else {
-            if (_stepTimer > 0.9f && loadsPending) {
-                _stepTimer -= 1.0f;
-                if (_stepTimer > 0.0f) {
-                    _waitOneTick();
-                    continue;
-                }
-            }
-            _stepTimer = float(_config.subTimeout);
-        }
-        if (!first) {
-            ++visibleSteps;
-            if (isReady(visibleSteps)) {
-                _advanceLoadingCount();
-                break;
-            }
-        }
-        const int start = _loadingCount;
-        if (!_advanceLoadingCount()) break;
-        const int end = _loadingCount;
-        for (int i = start; i < end; ++i) {
-            const AdsUnit* unit = _units[candidateIndex(i, start, end)];
-            requested.push_back(unit);
-            const int instanceID = unit->getInstanceID();
-            AdsGroupPlatformTool::runOnMainThread([instanceID] {
-                if (AdsUnit* u = AdsGroupController::getInstance()->getAdsUnit(instanceID)) u->load();
-            });
-        }
-        first = false;
-        _waitOneTick();
-    }
+bool AdsQueue::_endLoading() {
     _loadingActive = false;
     _loadingCount = 0;
     _waitingMode = false;
     _threadRunning = false;
+    return false;
+}
+
+bool AdsQueue::_loadingStep() {
+    if (!_loadingActive || isReady(_visibleSteps)) return _endLoading();
+    const bool loadsPending =
+        std::any_of(_requested.begin(), _requested.end(), [](const AdsUnit* u) { return u->isLoading(); });
+    if (_waitingMode) {
+        if (loadsPending) return _waitOneTick();
+    } else {
+        if (_stepTimer > 0.9f && loadsPending) {
+            _stepTimer -= 1.0f;
+            if (_stepTimer > 0.0f) return _waitOneTick();
+        }
+        _stepTimer = float(_config.subTimeout);
+    }
+    if (!_firstStep) {
+        ++_visibleSteps;
+        if (isReady(_visibleSteps)) {
+            _advanceLoadingCount();
+            return _endLoading();
+        }
+    }
+    const int start = _loadingCount;
+    if (!_advanceLoadingCount()) return _endLoading();
+    const int end = _loadingCount;
+    for (int i = start; i < end; ++i) {
+        const AdsUnit* unit = _units[candidateIndex(i, start, end)];
+        _requested.push_back(unit);
+        const int instanceID = unit->getInstanceID();
+        AdsGroupPlatformTool::runOnMainThread([instanceID] {
+            if (AdsUnit* u = AdsGroupController::getInstance()->getAdsUnit(instanceID)) u->load();
+        });
+    }
+    _firstStep = false;
+    return _waitOneTick();
 }
 
 AdsUnit* AdsQueue::show(ShowCallback callback) {

@@ -1,7 +1,8 @@
 #pragma once
 // An ordered list of ad units that serves one or more ad scenes. Loading goes in steps of `subQueue`
-// list positions on a loading thread of the queue's own, one step a second at most, until a unit is
-// ready or every step was opened; showing takes the best ready unit in the queue's order, rotated by
+// list positions on a loading thread of the queue's own (the engine's BackgroundTicker: in the browser
+// its ticks run in the frame loop's idle time), one step a second at most, until a unit is ready or
+// every step was opened; showing takes the best ready unit in the queue's order, rotated by
 // the number of ads already shown for types 2 and 3.
 //
 // Threads: the loading thread reads unit states and writes only the queue's loading fields (all
@@ -13,10 +14,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Ads/AdsType.h"
+#include "engine/base/WorkQueue.h"
 
 class AdsUnit;
 
@@ -116,12 +117,14 @@ class AdsQueue {
     void removeFromParent();
 
   private:
-    void _loadingThread(bool timeLimit);
-    // Waits one second of the clock service, in 1 ms sleeps; false when loading stopped meanwhile.
+    // One pass of the loading thread: true to pass again one tick (a second of the clock service) on.
+    bool _loadingStep();
+    // Counts the tick the thread now waits for; true.
     bool _waitOneTick();
+    // Clears the loading fields as a loading that has run out; false.
+    bool _endLoading();
     // Moves the loading count on by one step; false when it was at the end already.
     bool _advanceLoadingCount();
-    void _joinLoadingThread();
 
     int _id = 0;
     Config _config;
@@ -133,8 +136,12 @@ class AdsQueue {
     std::atomic<bool> _waitingMode{false};
     std::atomic<int> _loadingCount{0};
     std::atomic<uint64_t> _loadingTicks{0};
-    float _stepTimer = 0.0f;  // loading thread only while it runs
-    std::thread _thread;
+    // Loading thread only while it runs.
+    float _stepTimer = 0.0f;
+    int _visibleSteps = 1;
+    bool _firstStep = true;
+    std::vector<const AdsUnit*> _requested;
+    e2d::BackgroundTicker _loader;
 
     ShowCallback _pendingCallback;
     std::string _currentScene;

@@ -127,34 +127,52 @@ void FlyingData::prepareLaunch() {
     placeStones();
 }
 
+std::vector<FlyingData::StonePlacement> FlyingData::stoneLayout(const RandomRange& random) {
+    std::vector<StonePlacement> stones;
+    const int b = random(2, 6);
+    for (int n = 10; n >= -10; --n) {
+        for (int i = 0; i < random(7, 12); ++i) {
+            if (random(0, b) != 0) continue;
+            StonePlacement stone;
+            stone.kind = random(0, 3);
+            stone.playSpeed = static_cast<float>(random(-1000, 1000)) * 0.001f;
+            stone.position = e2d::Vec2(static_cast<float>(random(-24, 24) - 32 * n),
+                                       static_cast<float>(16 * i + random(-16, 16) + 1320));
+            stone.velocity = b2Vec2(static_cast<float>(n) * static_cast<float>(random(0, 66)) * 0.001f,
+                                    static_cast<float>(random(0, 3333)) * 0.001f);
+            stones.push_back(stone);
+        }
+    }
+    return stones;
+}
+
+const e2d::ValueMap& FlyingData::stoneBodies() {
+    static e2d::ValueMap bodies;
+    if (bodies.empty()) {
+        e2d::ValueMap file =
+            e2d::FileUtils::getInstance()->getValueMapFromFile("PhysicsEditor/scene/stone.plist");
+        auto it = file.find("bodies");
+        if (it != file.end() && it->second.getType() == e2d::Value::Type::MAP)
+            bodies = it->second.asValueMap();
+    }
+    return bodies;
+}
+
 void FlyingData::placeStones() {
     const RocketFlyCache& cache = RocketFlyCache::get();
     if (!cache.world || !cache.container) return;
-    e2d::ValueMap file =
-        e2d::FileUtils::getInstance()->getValueMapFromFile("PhysicsEditor/scene/stone.plist");
-    auto bodiesIt = file.find("bodies");
-    if (bodiesIt == file.end() || bodiesIt->second.getType() != e2d::Value::Type::MAP) return;
-    const e2d::ValueMap& bodies = bodiesIt->second.asValueMap();
-    const int b = e2d::Random::range(2, 6);
-    for (int n = 10; n >= -10; --n) {
-        for (int i = 0; i < e2d::Random::range(7, 12); ++i) {
-            if (e2d::Random::range(0, b) != 0) continue;
-            const int c = e2d::Random::range(0, 3);
-            auto body = bodies.find(std::to_string(c));
-            if (body == bodies.end() || body->second.getType() != e2d::Value::Type::MAP) continue;
-            PhysicsFrameAnimation* stone = PhysicsFrameAnimation::create(
-                "scene/stone/" + std::to_string(c), cache.world, body->second.asValueMap());
-            if (!stone || !stone->getBody()) continue;
-            stone->playAnimationLoopRandom();
-            stone->setPlaySpeed(static_cast<float>(e2d::Random::range(-1000, 1000)) * 0.001f);
-            cache.container->addChild(stone, kZStone);
-            const float x = static_cast<float>(e2d::Random::range(-24, 24) - 32 * n);
-            const float y = static_cast<float>(16 * i + e2d::Random::range(-16, 16) + 1320);
-            stone->setTransform(e2d::Vec2(x, y), 0.0f);
-            const float vx = static_cast<float>(n) * static_cast<float>(e2d::Random::range(0, 66)) * 0.001f;
-            const float vy = static_cast<float>(e2d::Random::range(0, 3333)) * 0.001f;
-            stone->getBody()->SetLinearVelocity(b2Vec2(vx, vy));
-        }
+    const e2d::ValueMap& bodies = stoneBodies();
+    for (const StonePlacement& placement : stoneLayout(e2d::Random::range)) {
+        auto body = bodies.find(std::to_string(placement.kind));
+        if (body == bodies.end() || body->second.getType() != e2d::Value::Type::MAP) continue;
+        PhysicsFrameAnimation* stone = PhysicsFrameAnimation::create(
+            "scene/stone/" + std::to_string(placement.kind), cache.world, body->second.asValueMap());
+        if (!stone || !stone->getBody()) continue;
+        stone->playAnimationLoopRandom();
+        stone->setPlaySpeed(placement.playSpeed);
+        cache.container->addChild(stone, kZStone);
+        stone->setTransform(placement.position, 0.0f);
+        stone->getBody()->SetLinearVelocity(placement.velocity);
     }
 }
 

@@ -9,6 +9,8 @@
 // line's nodes are held here and dropped whenever a flight ends or a new one is prepared, so that no
 // node of an earlier flight container is ever touched. Main thread only.
 
+#include <box2d/box2d.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,6 +19,8 @@
 #include "Data/RocketHeadInfo.h"
 #include "State/SavingData.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Value.h"
+#include "engine/math/Vec2.h"
 
 namespace e2d {
 class Node;
@@ -51,6 +55,20 @@ class FlyingData : public SavingData {
     void clearBestView();
     // The best height to the flight-height leaderboard.
     void uploadBestScore();
+
+    // One drifting stone along the way: its kind (body and animation 0..3), where it starts (screen
+    // units), its speed (metres per second) and its animation's speed.
+    struct StonePlacement {
+        int kind = 0;
+        e2d::Vec2 position;
+        b2Vec2 velocity{0.0f, 0.0f};
+        float playSpeed = 1.0f;
+    };
+    using RandomRange = std::function<int32_t(int32_t, int32_t)>;
+    // The stones of one flight, drawn with `random` (whole numbers, both ends included).
+    static std::vector<StonePlacement> stoneLayout(const RandomRange& random);
+    // The stones' body definitions by kind ("0" .. "3"), read once.
+    static const e2d::ValueMap& stoneBodies();
 
     // The index the distances give for a total distance, before the tutorial's cap.
     static int64_t planetIndexForDistance(const std::vector<int32_t>& distances, int64_t distance);

@@ -10,8 +10,6 @@ namespace {
 const char* const kFirstStep = "RocketBody::pushPowerFirstStep";
 const char* const kPushStep = "RocketBody::pushPowerStep";
 const char* const kPushEnd = "RocketBody::delayPushPowerEnd";
-constexpr float kLaunchBurn = 2.4f;
-constexpr float kDropDelay = 0.24f;
 }  // namespace
 
 RocketBody* RocketBody::create(RocketBodyInfo* info) {
@@ -67,7 +65,7 @@ void RocketBody::startPushPowerTimer() {
         pushSwitch->setStage(this);
         pushSwitch->startTimer(_timer_length);
     }
-    _timer_length *= 0.9f;
+    _timer_length *= kWindowShrink;
 }
 
 void RocketBody::activePushPower(float progress) {
@@ -132,7 +130,7 @@ void RocketBody::releaseTopObject() {
     }
     world->DestroyJoint(_joint);
     _joint = nullptr;
-    int spin = e2d::Random::range(256, 512);
+    int spin = e2d::Random::range(kSpinMin, kSpinMax);
     if (e2d::Random::range(0, 1) == 1) spin = -spin;
     if (_body->GetType() == b2_dynamicBody) {
         // The rotational inertia about the body's origin, as the impulse turns the body about it.

@@ -14,6 +14,12 @@ class RocketHead;
 class RocketBody : public RocketObject {
   public:
     enum BurnState : int { kNotFired = 0, kBurning = 1, kStopped = 2 };
+    // The launch burn, and the wait between a burn's end and the next window.
+    static constexpr float kLaunchBurn = 2.4f;
+    static constexpr float kDropDelay = 0.24f;
+    // The spin of a released stage: 256..512 hundredths of a radian a second, either way.
+    static constexpr int kSpinMin = 256;
+    static constexpr int kSpinMax = 512;
 
     // None for a missing row or a part without body.
     static RocketBody* create(RocketBodyInfo* info);

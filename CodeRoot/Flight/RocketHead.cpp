@@ -27,7 +27,6 @@ const char* const kLandDelay = "RocketHead::landRocketDelay";
 const char* const kBoomDelay = "RocketHead::boomDelay";
 const char* const kCameraConfirm = "RocketHead::updateCameraConfirm";
 const char* const kStreak = "RocketHead::streakStep";
-constexpr float kLandingDelay = 2.0f;
 constexpr float kHeadBoomDelay = 0.4f;
 constexpr float kDiedPanelDelay = 3.6f;
 constexpr int64_t kMaxRefugees = 32;
@@ -61,7 +60,7 @@ RocketHead::~RocketHead() {
 
 bool RocketHead::init(RocketHeadInfo* info, int stageCount) {
     if (!RocketObject::init() || !info || !info->objectInfo) return false;
-    _timer_length = 3.0f;
+    _timer_length = kFirstWindow;
     FlyingData::getInstance()->setRocketInfo(info);
 
     // The stages first: a head that cannot stand on any stage is no rocket.

@@ -24,6 +24,8 @@ class RocketHead : public RocketObject {
 
     // The ground the rocket stands on, above the world origin.
     static constexpr float kGroundLevel = 166.0f;
+    // The last stage gone, the rocket lands this long after.
+    static constexpr float kLandingDelay = 2.0f;
 
     // None for a missing row, a part without body or a row of which no stage can be built.
     static RocketHead* create(RocketHeadInfo* info, int stageCount);

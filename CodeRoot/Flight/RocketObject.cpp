@@ -135,12 +135,16 @@ void RocketObject::unscheduleLocationFix() {
 }
 
 void RocketObject::locationFixStep(float) {
-    if (!_body) return;
-    const float vy = _body->GetLinearVelocity().y;
-    _body->SetAngularVelocity(0.0f);
-    _body->SetTransform(b2Vec2(0.0f, _body->GetPosition().y), 0.0f);
-    _body->SetLinearVelocity(b2Vec2(0.0f, vy));
-    if (vy != 0.0f) _body->SetAwake(true);
+    lockVertical(_body);
+}
+
+void RocketObject::lockVertical(b2Body* body) {
+    if (!body) return;
+    const float vy = body->GetLinearVelocity().y;
+    body->SetAngularVelocity(0.0f);
+    body->SetTransform(b2Vec2(0.0f, body->GetPosition().y), 0.0f);
+    body->SetLinearVelocity(b2Vec2(0.0f, vy));
+    if (vy != 0.0f) body->SetAwake(true);
 }
 
 void RocketObject::followBody() {

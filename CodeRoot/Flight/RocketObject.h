@@ -51,6 +51,10 @@ class RocketObject : public e2d::Node, public PhysicsObject {
     // The length of the next timing window, in seconds; every new rocket head sets it to 3.
     static float _timer_length;
 
+    // Every new rocket's first window, and what each later one keeps of the one before.
+    static constexpr float kFirstWindow = 3.0f;
+    static constexpr float kWindowShrink = 0.9f;
+
     static constexpr int kZPart = 12;
     static constexpr int kZDebris = 11;
 
@@ -71,6 +75,8 @@ class RocketObject : public e2d::Node, public PhysicsObject {
     void finishSpoutParticles();
 
     void locationFixStep(float dt);
+    // The vertical lock on a body: upright at x = 0, keeping only its vertical speed.
+    static void lockVertical(b2Body* body);
     void scheduleLocationFix();
     void unscheduleLocationFix();
     // Blows the part up after its explosion delay.

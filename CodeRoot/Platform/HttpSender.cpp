@@ -89,24 +89,46 @@ void HttpSender::sendMessage(const std::string& path, const std::string& body, C
     e2d::HttpClient::getInstance()->send(std::move(request));
 }
 
+void HttpSender::handleServerAnswer(const std::string& body, const ServerCallback& callback) {
+    rapidjson::Document doc;
+    bool parsed = parseJsonText(doc, body);
+    int code = resultCodeOf(doc, parsed);
+    const rapidjson::Value* data = code == 1 ? jsonMember(doc, "data") : nullptr;
+    if (!callback) return;
+    if (data) {
+        callback(data, body);
+    } else {
+        callback(nullptr, std::to_string(code) + "|" + body);
+    }
+}
+
+void HttpSender::handleGameSettingAnswer(const std::string& body, const GameSettingCallback& callback) {
+    rapidjson::Document doc;
+    bool parsed = parseJsonText(doc, body);
+    const rapidjson::Value* data = resultCodeOf(doc, parsed) == 1 ? jsonMember(doc, "data") : nullptr;
+    const rapidjson::Value* custom = data ? jsonMember(*data, "custom") : nullptr;
+    if (!callback) return;
+    if (custom && custom->IsString()) {
+        std::string value(custom->GetString(), custom->GetStringLength());
+        callback(&value, body);
+    } else {
+        callback(nullptr, body);
+    }
+}
+
+uint64_t HttpSender::parseServerTimeAnswer(const std::string& body) {
+    rapidjson::Document doc;
+    bool parsed = parseJsonText(doc, body);
+    const rapidjson::Value* data = resultCodeOf(doc, parsed) == 1 ? jsonMember(doc, "data") : nullptr;
+    return (data && data->IsUint64()) ? data->GetUint64() : 0;
+}
+
 void HttpSender::sendServerRequest(const std::string& path, const std::string& body, ServerCallback callback,
                                    int timeoutSeconds) {
     setBothTimeouts(timeoutSeconds);
     auto shared = std::make_shared<ServerCallback>(std::move(callback));
     sendMessage(
-        path, body,
-        [shared](int, const std::string& text) {
-            rapidjson::Document doc;
-            bool parsed = parseJsonText(doc, text);
-            int code = resultCodeOf(doc, parsed);
-            const rapidjson::Value* data = code == 1 ? jsonMember(doc, "data") : nullptr;
-            if (!*shared) return;
-            if (data) {
-                (*shared)(data, text);
-            } else {
-                (*shared)(nullptr, std::to_string(code) + "|" + text);
-            }
-        },
+        path, body, [shared](int, const std::string& text) { handleServerAnswer(text, *shared); },
         [shared](int code, const std::string& error) {
             if (!*shared) return;
             (*shared)(nullptr, error.empty() ? std::to_string(code) : std::to_string(code) + "|" + error);
@@ -119,19 +141,7 @@ void HttpSender::sendServerRequestForGameSetting(const std::string& gameId, Game
     auto shared = std::make_shared<GameSettingCallback>(std::move(callback));
     sendMessage(
         "getCustom.json", "gameId=" + gameId,
-        [shared](int, const std::string& text) {
-            rapidjson::Document doc;
-            bool parsed = parseJsonText(doc, text);
-            const rapidjson::Value* data = resultCodeOf(doc, parsed) == 1 ? jsonMember(doc, "data") : nullptr;
-            const rapidjson::Value* custom = data ? jsonMember(*data, "custom") : nullptr;
-            if (!*shared) return;
-            if (custom && custom->IsString()) {
-                std::string value(custom->GetString(), custom->GetStringLength());
-                (*shared)(&value, text);
-            } else {
-                (*shared)(nullptr, text);
-            }
-        },
+        [shared](int, const std::string& text) { handleGameSettingAnswer(text, *shared); },
         [shared](int code, const std::string&) {
             if (*shared) (*shared)(nullptr, std::to_string(code));
         });
@@ -143,10 +153,7 @@ void HttpSender::checkServerTime(TimeCallback callback, int timeoutSeconds) {
     sendMessage(
         "getServer.json", "",
         [shared](int, const std::string& text) {
-            rapidjson::Document doc;
-            bool parsed = parseJsonText(doc, text);
-            const rapidjson::Value* data = resultCodeOf(doc, parsed) == 1 ? jsonMember(doc, "data") : nullptr;
-            if (*shared) (*shared)((data && data->IsUint64()) ? data->GetUint64() : 0);
+            if (*shared) (*shared)(parseServerTimeAnswer(text));
         },
         [shared](int, const std::string&) {
             if (*shared) (*shared)(0);

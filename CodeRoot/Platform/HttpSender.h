@@ -73,6 +73,10 @@ class HttpSender {
     // decimal seconds (up to a '.', a space or the end) in milliseconds, or 0 on failure.
     void checkWebTime(TimeCallback callback, int timeoutSeconds);
 
+    // How each request reads a server's answer body (the success path), apart for tests.
+    static void handleServerAnswer(const std::string& body, const ServerCallback& callback);
+    static void handleGameSettingAnswer(const std::string& body, const GameSettingCallback& callback);
+    static uint64_t parseServerTimeAnswer(const std::string& body);
     // The web-time answer's milliseconds, or 0 when it does not start with a number that fits.
     static uint64_t parseWebTimeAnswer(const std::string& body);
 

@@ -1,5 +1,7 @@
 #include "UI/ItemControl.h"
 
+#include <utility>
+
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/Node.h"
@@ -27,7 +29,9 @@ void ItemControl::listenToTouches(e2d::Node* owner, std::function<bool(e2d::Touc
         moved(touch);
     };
     _touchListener->onTouchEnded = [ended](e2d::Touch* touch, e2d::Event*) { ended(touch); };
-    _touchListener->onTouchCancelled = [ended](e2d::Touch* touch, e2d::Event*) { ended(touch); };
+    _touchListener->onTouchCancelled = [ended = std::move(ended)](e2d::Touch* touch, e2d::Event*) {
+        ended(touch);
+    };
     if (owner && owner->getEventDispatcher())
         owner->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener.get(), owner);
 }

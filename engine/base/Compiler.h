@@ -32,4 +32,7 @@
 namespace e2d {
 // The cache line the layout comments speak of.
 constexpr size_t kCacheLine = 64;
+// The layouts are laid out for 64-bit pointers; with narrower ones (WebAssembly) objects only shrink,
+// so exact placements are checked on 64-bit targets alone.
+constexpr bool kWidePointers = sizeof(void*) == 8;
 }  // namespace e2d

@@ -7,6 +7,7 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/base/WorkQueue.h"
 #include "engine/platform/PlatformView.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Director.h"
@@ -18,6 +19,11 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;
 // A real step longer than this (a breakpoint, a stalled window) is treated as this long.
 constexpr double kMaxRealStep = 0.25;
+// Idle-time work stops this long before the frame's time is up.
+constexpr double kIdleMargin = 0.002;
+// Frame statistics leave out the first frames and keep the last ones.
+constexpr int64_t kStatsSkipped = 2;
+constexpr size_t kStatsWindow = 600;
 
 int64_t nowMicros() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -139,10 +145,13 @@ bool MainLoop::step(const FrameFunction& frame) {
     deliverInput();
     const int64_t start = nowMicros();
     frame(float(dt));
+    recordFrame(start, nowMicros());
     // No picture was presented (the game is in the background): a headless frame buffer still holds
     // the last one, which is what the screen would show.
     if (std::string(_view->getBackendName()) == "headless") takeDueScreenshots();
-    if (!_options.fixedDt) {
+    // Work without a thread of its own (the browser's) gets what is left of the frame's time.
+    runIdleWork(std::max(0.0, _options.frameInterval - double(nowMicros() - start) / 1e6 - kIdleMargin));
+    if (!_options.fixedDt && _options.paceFrames) {
         // Pace to the frame interval when presenting does not (no vsync, or headless).
         double spent = double(nowMicros() - start) / 1e6;
         if (spent < _options.frameInterval)
@@ -154,6 +163,40 @@ bool MainLoop::step(const FrameFunction& frame) {
         return false;
     }
     return true;
+}
+
+void MainLoop::recordFrame(int64_t startMicros, int64_t endMicros) {
+    if (_frames <= kStatsSkipped) return;
+    const double ms = double(endMicros - startMicros) / 1000.0;
+    if (_recentFrameMs.size() < kStatsWindow)
+        _recentFrameMs.push_back(ms);
+    else
+        _recentFrameMs[size_t(_measured) % kStatsWindow] = ms;
+    _frameMsSum += ms;
+    ++_measured;
+    if (_firstMeasuredMicros < 0) _firstMeasuredMicros = startMicros;
+    _lastStartMicros = startMicros;
+}
+
+FrameStats MainLoop::getFrameStats() const {
+    FrameStats s;
+    s.frames = _measured;
+    if (_measured == 0) return s;
+    s.frameMeanMs = _frameMsSum / double(_measured);
+    std::vector<double> sorted(_recentFrameMs);
+    std::sort(sorted.begin(), sorted.end());
+    s.frameP95Ms = sorted[std::min(sorted.size() - 1, size_t(double(sorted.size()) * 0.95))];
+    s.frameMaxMs = sorted.back();
+    if (_measured > 1)
+        s.wallMeanMs = double(_lastStartMicros - _firstMeasuredMicros) / 1000.0 / double(_measured - 1);
+    return s;
+}
+
+std::string FrameStats::describe() const {
+    return stringFormat(
+        "%lld frames: %.2f ms a frame in the frame code (p95 %.2f, slowest %.2f), %.2f ms from "
+        "frame to frame",
+        static_cast<long long>(frames), frameMeanMs, frameP95Ms, frameMaxMs, wallMeanMs);
 }
 
 int MainLoop::run(const FrameFunction& frame) {

@@ -31,15 +31,8 @@ void TextureCache::destroyInstance() {
 }
 
 TextureCache::~TextureCache() {
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _stop = true;
-    }
-    _wake.notify_all();
-    if (_loader.joinable()) _loader.join();
+    _loader.stop();
     for (auto& r : _loaded)
-        if (r->image) r->image->release();
-    for (auto& r : _toLoad)
         if (r->image) r->image->release();
     removeAllTextures();
 }
@@ -104,39 +97,24 @@ void TextureCache::addImageAsync(const std::string& path, Callback callback) {
     request->key = key;
     if (callback) request->callbacks.push_back(std::move(callback));
     _pending[key] = request;
-    std::lock_guard<std::mutex> lock(_mutex);
     if (_textures.count(key)) {
         // Already here: completes on the next frame like any other load.
+        std::lock_guard<std::mutex> lock(_mutex);
         request->done = true;
         _loaded.push_back(request);
         return;
     }
-    _toLoad.push_back(request);
-    if (!_loader.joinable()) _loader = std::thread([this] { loaderMain(); });
-    _wake.notify_one();
-}
-
-void TextureCache::loaderMain() {
-    for (;;) {
-        std::shared_ptr<Request> request;
-        {
-            std::unique_lock<std::mutex> lock(_mutex);
-            _wake.wait(lock, [this] { return _stop || !_toLoad.empty(); });
-            if (_stop) return;
-            request = _toLoad.front();
-            _toLoad.pop_front();
-        }
+    _loader.post([this, request] {
         auto* image = new Image();
         if (!image->initWithImageFile(request->key)) {
             image->release();
             image = nullptr;
         }
-        std::lock_guard<std::mutex> lock(_mutex);
+        std::lock_guard<std::mutex> done(_mutex);
         request->image = image;
         request->done = true;
         _loaded.push_back(request);
-        _decoded.notify_all();
-    }
+    });
 }
 
 int TextureCache::processAsyncCompletions() {
@@ -144,11 +122,11 @@ int TextureCache::processAsyncCompletions() {
     // here keeps the frame loop from allocating a deque every frame.
     if (_pending.empty()) return 0;
     std::deque<std::shared_ptr<Request>> finished;
+    // Every pending request is queued, being decoded or in _loaded; all are in _loaded once the
+    // loader has caught up.
+    if (_completeNextFrame) _loader.finish();
     {
-        std::unique_lock<std::mutex> lock(_mutex);
-        // Every pending request is queued, being decoded or in _loaded; all are in _loaded once the
-        // loader has caught up.
-        if (_completeNextFrame) _decoded.wait(lock, [this] { return _loaded.size() >= _pending.size(); });
+        std::lock_guard<std::mutex> lock(_mutex);
         finished.swap(_loaded);
     }
     int count = 0;

@@ -2,23 +2,22 @@
 // Textures by file, loaded once and shared.
 //
 // Keys are full paths (names are resolved through FileUtils::fullPathForFilename), so one file is one
-// texture whichever relative name reached it. Asynchronous loads read and decode on one loader thread;
-// the GL upload and the callback run on the main thread in processAsyncCompletions(), which the frame
-// loop calls once per frame. The callback always runs from there, never inside addImageAsync, and gets
-// nullptr when the file cannot be loaded. A missing or damaged image gives nullptr and one log line.
-// Main thread only except for the loader thread's own work.
+// texture whichever relative name reached it. Asynchronous loads read and decode on one loader queue
+// (a thread of its own, or idle time in the browser); the GL upload and the callback run on the main thread
+// in processAsyncCompletions(), which the frame loop calls once per frame. The callback always runs from
+// there, never inside addImageAsync, and gets nullptr when the file cannot be loaded. A missing or damaged
+// image gives nullptr and one log line. Main thread only except for the loader's own work.
 
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/WorkQueue.h"
 #include "engine/render/Types.h"
 
 namespace e2d {
@@ -67,7 +66,6 @@ class TextureCache {
     TextureCache() = default;
     ~TextureCache();
     std::string keyFor(const std::string& path) const;
-    void loaderMain();
 
     struct Request {
         std::string key;  // full path
@@ -78,14 +76,10 @@ class TextureCache {
 
     std::unordered_map<std::string, Texture2D*> _textures;  // each retained once
 
-    // Shared with the loader thread under _mutex.
+    // Shared with the loader under _mutex.
     mutable std::mutex _mutex;
-    std::condition_variable _wake;
-    std::condition_variable _decoded;  // the loader finished a request
-    std::deque<std::shared_ptr<Request>> _toLoad;
     std::deque<std::shared_ptr<Request>> _loaded;
-    bool _stop = false;
-    std::thread _loader;
+    WorkQueue _loader{"texture loader"};
     // Main thread only: every request not yet completed, by key.
     std::unordered_map<std::string, std::shared_ptr<Request>> _pending;
     bool _completeNextFrame = false;

@@ -131,7 +131,8 @@ void Label::enableOutline(const Color4B& outlineColor, int outlineSize) {
 
 void Label::enableShadow(const Color4B& shadowColor, const Size& offset, int blurRadius) {
     // Lighting effects change colours every frame; only a new offset or switching on moves quads.
-    if (!_shadowEnabled || offset != _shadowOffset) _quadsDirty = true;
+    if (!_shadowEnabled || offset != _shadowOffset || std::max(0, blurRadius) != _shadowBlur)
+        _quadsDirty = true;
     _shadowColor = shadowColor;
     _shadowOffset = offset;
     _shadowBlur = std::max(0, blurRadius);
@@ -388,8 +389,17 @@ void Label::buildQuads() {
     const float grow = outlined ? float(_outlineSize) : 0.0f;
     if (_shadowEnabled) {
         const Vec2 offset(_shadowOffset.width, _shadowOffset.height);
-        addLetters(SHADOW_LAYER, outlined, offset);
-        addLineQuads(SHADOW_LAYER, grow, offset);
+        // A soft shadow: the copy in the middle and eight around it on a circle of the blur radius.
+        const int taps = _shadowBlur > 0 ? kSoftShadowTaps : 1;
+        for (int t = 0; t < taps; ++t) {
+            Vec2 tap = offset;
+            if (t > 0) {
+                const float angle = float(t - 1) * 0.785398163f;
+                tap += Vec2(std::cos(angle), std::sin(angle)) * float(_shadowBlur);
+            }
+            addLetters(SHADOW_LAYER, outlined, tap);
+            addLineQuads(SHADOW_LAYER, grow, tap);
+        }
     }
     if (outlined) {
         addLetters(OUTLINE_LAYER, true, Vec2());
@@ -397,6 +407,17 @@ void Label::buildQuads() {
     }
     addLetters(FILL_LAYER, false, Vec2());
     addLineQuads(FILL_LAYER, 0.0f, Vec2());
+}
+
+Color4B Label::shadowTapColor() const {
+    if (_shadowBlur <= 0) return _shadowColor;
+    // n copies of alpha a blend to 1 - (1 - a)^n where all overlap: that is the shadow's own alpha
+    // (an opaque one just short of 1, so that the edges, under fewer copies, stay soft).
+    const float target = std::min(float(_shadowColor.a) / 255.0f, 0.98f);
+    const float tap = 1.0f - std::pow(1.0f - target, 1.0f / float(kSoftShadowTaps));
+    Color4B c = _shadowColor;
+    c.a = uint8_t(std::lround(tap * 255.0f));
+    return c;
 }
 
 void Label::updateQuadColors() {
@@ -416,7 +437,7 @@ void Label::updateQuadColors() {
     text.r = mul8(text.r, _displayedColor.r);
     text.g = mul8(text.g, _displayedColor.g);
     text.b = mul8(text.b, _displayedColor.b);
-    const Color4B layerColor[LAYER_COUNT] = {finish(_shadowColor), finish(_outlineColor), finish(text)};
+    const Color4B layerColor[LAYER_COUNT] = {finish(shadowTapColor()), finish(_outlineColor), finish(text)};
     for (int layer = 0; layer < LAYER_COUNT; ++layer) {
         for (Batch& batch : _batches[layer]) {
             for (size_t i = 0; i < batch.quads.size(); ++i) {

@@ -77,8 +77,9 @@ class Label : public Node {
     virtual void enableOutline(const Color4B& outlineColor, int outlineSize = -1);
     int getOutlineSize() const { return _outlineSize; }
     const Color4B& getOutlineColor() const { return _outlineColor; }
-    // A copy of the text (with its outline) moved by `offset` (y up) under everything. The blur radius
-    // is kept for callers to read back but the shadow is always drawn sharp.
+    // A copy of the text (with its outline) moved by `offset` (y up) under everything. A blur radius
+    // above 0 softens its edges: nine copies, one in the middle and eight around it `blurRadius`
+    // away, each faint enough that together they keep the shadow's colour where they all overlap.
     virtual void enableShadow(const Color4B& shadowColor = Color4B::BLACK, const Size& offset = Size(2, -2),
                               int blurRadius = 0);
     bool isShadowEnabled() const { return _shadowEnabled; }
@@ -148,6 +149,8 @@ class Label : public Node {
     void relayout();
     void buildQuads();
     void updateQuadColors();
+    // The colour of one shadow copy: the shadow's own, or a fainter one for the copies of a soft shadow.
+    Color4B shadowTapColor() const;
     void addLineQuads(Layer layer, float grow, const Vec2& offset);
 
     std::string _utf8;
@@ -164,6 +167,8 @@ class Label : public Node {
     Color4B _shadowColor = Color4B::BLACK;
     Size _shadowOffset{2, -2};
     int _shadowBlur = 0;
+    // Shadow copies drawn: 1 sharp, or kSoftShadowTaps for a blurred shadow.
+    static constexpr int kSoftShadowTaps = 9;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     std::unordered_map<int, Color4B> _letterColors;
 

@@ -13,11 +13,14 @@
 //   --input FILE          scripted input
 //   --scene NAME          a development scene instead of the game
 //   --autoplay            the built-in player: plays the game loop through the touch path
+//   --autoplay-flights N  the run ends once the built-in player has flown N flights
+//   --no-fill             frames run and draw, but no pixel is filled (long headless runs)
 //   --autoplay-mix LO:HI:MISS  it taps each window once LO..HI of it has passed and lets MISS of them
 //                         run out (default 0.55:0.99:0.05)
 //   --server-url URL      the game-settings server instead of the one of servers.json
 //   --webtime-url URL     the web-time service instead of the one of servers.json
 //   --ads-server-url URL  both ad configuration servers instead of those of servers.json
+//   --frame-stats         at the end, one line of how long frames took
 // Options take their value as the next word or after '='.
 
 #include <cstdint>
@@ -44,10 +47,13 @@ struct CommandLine {
     std::string inputFile;
     std::string scene;
     bool autoplay = false;
+    bool frameStats = false;
+    bool noFill = false;
     // The built-in player's rank mix: tap between low and high of a window, leave `miss` of them.
     double autoplayLow = 0.55;
     double autoplayHigh = 0.99;
     double autoplayMiss = 0.05;
+    int64_t autoplayFlights = -1;  // -1: no limit
     // Server addresses (http:// or https://, or empty for none).
     std::optional<std::string> serverUrl;
     std::optional<std::string> webtimeUrl;

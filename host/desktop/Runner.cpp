@@ -3,31 +3,21 @@
 #include <cstdio>
 #include <memory>
 
-#include "Frame/AppDelegate.h"
-#include "Frame/GameCaches.h"
-#include "Platform/ServerSettings.h"
+#include "common/GameRun.h"
 #include "desktop/Autoplay.h"
 #include "desktop/StartChecks.h"
 #include "desktop/ads/DesktopAdNetwork.h"
 #include "desktop/audio/DesktopAudio.h"
 #include "desktop/services/DesktopHost.h"
 #include "devscenes/DevScenes.h"
-#include "engine/base/Clock.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/base/Random.h"
-#include "engine/net/HttpClient.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/PlatformView.h"
 #include "engine/platform/headless/HeadlessView.h"
 #include "engine/platform/sdl/SdlView.h"
-#include "engine/render/GLProgramCache.h"
-#include "engine/render/SpriteFrameCache.h"
-#include "engine/render/TextureCache.h"
+#include "engine/render/GL.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
-#include "engine/text/FontAtlas.h"
-#include "engine/text/FontFace.h"
 
 #ifndef ORVANE_DEFAULT_RESOURCES
 #define ORVANE_DEFAULT_RESOURCES "resources"
@@ -36,49 +26,13 @@
 namespace orvane {
 
 namespace {
-std::function<bool(std::string&)>& gameStarter() {
-    static std::function<bool(std::string&)> starter;
-    return starter;
-}
-
 int fail(const std::string& message, int status = 1) {
     std::fprintf(stderr, "orvane: %s\n", message.c_str());
     return status;
 }
-
-void shutDown(e2d::PlatformView* view) {
-    // Requests still under way are dropped with their callbacks, which may refer to the game.
-    e2d::HttpClient::destroyInstance();
-    e2d::View::setDefaultFactory(nullptr);
-    view->makeCurrent();
-    DesktopAdNetwork::shutDown();
-    e2d::Director::destroyInstance();
-    // The game's caches hold sprite frames and textures of the engine's: they go first.
-    releaseGameCaches();
-    // Glyph pages are GL textures: gone before the context.
-    e2d::FontAtlasCache::destroyInstance();
-    e2d::FontFaceCache::destroyInstance();
-    e2d::SpriteFrameCache::destroyInstance();
-    e2d::TextureCache::destroyInstance();
-    e2d::GLProgramCache::destroyInstance();
-    view->release();
-}
 }  // namespace
 
-void setGameStarter(std::function<bool(std::string&)> starter) {
-    gameStarter() = std::move(starter);
-}
-
-void setGameApplication(AppDelegate* app) {
-    setGameStarter([app](std::string& error) {
-        if (app->applicationDidFinishLaunching()) return true;
-        error = app->getLaunchError();
-        return false;
-    });
-}
-
 int run(const CommandLine& cl) {
-    registerBuiltinDevScenes();
     auto* files = e2d::FileUtils::getInstance();
     std::string resources = cl.resources.empty() ? std::string(ORVANE_DEFAULT_RESOURCES) : cl.resources;
     std::string dataDir = cl.dataDir.empty() ? defaultDataDir() : cl.dataDir;
@@ -86,35 +40,14 @@ int run(const CommandLine& cl) {
         return fail(error);
     files->setResourceRoot(resources);
     files->setWritablePath(dataDir);
-    // Server addresses: the data folder's settings file (written with the defaults when missing),
-    // then the command line.
-    ServerSettings* servers = ServerSettings::getInstance();
-    servers->load(files->getWritablePath(), true);
-    if (cl.serverUrl) servers->overrideGameServerURL(*cl.serverUrl);
-    if (cl.webtimeUrl) servers->overrideWebTimeURL(*cl.webtimeUrl);
-    if (cl.adsServerUrl) servers->overrideAdsServers(*cl.adsServerUrl);
+    configureServers(cl, files->getWritablePath());
     // The host side of the game's services: system tool, statistics, leaderboard, audio.
     DesktopHost::install(files->getWritablePath(), !cl.headless);
     installDesktopAudio(cl.headless);
     DesktopAdNetwork::install();
-    if (cl.seed) e2d::Random::seed(*cl.seed);
-    if (cl.now) e2d::Clock::startWallAt(*cl.now);
 
     e2d::MainLoopOptions options;
-    options.fixedDt = cl.useFixedDt();
-    // A fixed-step run gives the same pictures on a busy machine as on an idle one.
-    e2d::TextureCache::getInstance()->setCompleteLoadsNextFrame(options.fixedDt);
-    options.maxFrames = cl.frames;
-    options.maxSeconds = cl.seconds;
-    for (const auto& s : cl.screenshots) {
-        if (std::string error; !prepareFolderOf(s.path, error)) return fail(error);
-        options.screenshots.push_back(s);
-    }
-    if (!cl.inputFile.empty()) {
-        std::string error;
-        if (!e2d::loadInputScript(cl.inputFile, options.input, error)) return fail(error);
-    }
-    if (std::string error; !cl.scene.empty() && !isDevSceneSpec(cl.scene, error)) return fail(error);
+    if (std::string error; !prepareRun(cl, options, error)) return fail(error);
 
     // The view of this run; a game that finds none asks for one the same way.
     const auto makeView = [&cl](const std::string& title) -> e2d::PlatformView* {
@@ -130,35 +63,23 @@ int run(const CommandLine& cl) {
         return fail("cannot open a window: " + e2d::PlatformView::getCreateError() +
                     "; without a display run: orvane --headless --seconds 6 --screenshot 5:shot.png");
     view->retain();
-    // The development scenes follow the game's rule for the design area.
-    AppDelegate::setUpDisplay(view);
-
+    if (std::string error; !startFirstScene(cl, view, error)) {
+        shutDown(view, DesktopAdNetwork::shutDown);
+        return fail(error);
+    }
     auto* director = e2d::Director::getInstance();
-    director->setOpenGLView(view);
     options.frameInterval = director->getAnimationInterval();
 
-    bool started = false;
-    std::string startError;
-    if (!cl.scene.empty()) {
-        if (e2d::Scene* scene = createDevScene(cl.scene, startError)) {
-            director->runWithScene(scene);
-            started = true;
-        }
-    } else if (gameStarter()) {
-        started = gameStarter()(startError);
-    } else if (e2d::Scene* scene = createEngineDemoScene()) {
-        director->runWithScene(scene);
-        started = true;
+    if (cl.noFill) {
+        // The engine never scissors: one pixel of scissor keeps every draw but fills nothing.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
     }
-    if (!started) {
-        shutDown(view);
-        return fail(startError.empty() ? "the game could not start" : startError);
-    }
-
     std::unique_ptr<Autoplay> autoplay;
     if (cl.autoplay)
         autoplay = std::make_unique<Autoplay>(cl.seed.value_or(1),
-                                              AutoplayMix{cl.autoplayLow, cl.autoplayHigh, cl.autoplayMiss});
+                                              AutoplayMix{cl.autoplayLow, cl.autoplayHigh, cl.autoplayMiss},
+                                              cl.autoplayFlights);
     int status = 0;
     std::string error;
     {
@@ -169,9 +90,10 @@ int run(const CommandLine& cl) {
             director->mainLoop(dt);
         });
         error = loop.getError();
+        if (cl.frameStats) std::printf("orvane: %s\n", loop.getFrameStats().describe().c_str());
     }
     if (autoplay) e2d::log("%s", autoplay->summary().c_str());
-    shutDown(view);
+    shutDown(view, DesktopAdNetwork::shutDown);
     if (status != 0) return fail(error);
     return 0;
 }

@@ -6,17 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "common/GameRun.h"
 #include "desktop/CommandLine.h"
 
-class AppDelegate;
-
 namespace orvane {
-
-// What runs when no --scene is given; returns false, with a one-line reason, when the game cannot
-// start. Without one the engine demo opens instead.
-void setGameStarter(std::function<bool(std::string& error)> starter);
-// The usual starter: the game's application object launches, and says why when it cannot.
-void setGameApplication(AppDelegate* app);
 
 // Returns the exit status; errors are printed to standard error as one line starting "orvane: ".
 int run(const CommandLine& commandLine);

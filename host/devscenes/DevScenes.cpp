@@ -1,8 +1,9 @@
 #include "devscenes/DevScenes.h"
 
 #include <map>
+#include <utility>
 
-#include "desktop/ads/AdsStatusScene.h"
+#include "devscenes/AdsStatusScene.h"
 
 namespace orvane {
 
@@ -19,15 +20,16 @@ void registerDevScene(const std::string& name, DevScene scene) {
 
 void registerDevScene(const std::string& name, const std::string& summary,
                       std::function<e2d::Scene*()> create) {
-    registerDevScene(name, {summary, [name, create](const std::string& argument, std::string& error) {
-                                if (!argument.empty()) {
-                                    error = "the scene " + name + " takes no argument";
-                                    return static_cast<e2d::Scene*>(nullptr);
-                                }
-                                e2d::Scene* scene = create();
-                                if (!scene) error = "the scene " + name + " could not be built";
-                                return scene;
-                            }});
+    registerDevScene(
+        name, {summary, [name, create = std::move(create)](const std::string& argument, std::string& error) {
+                   if (!argument.empty()) {
+                       error = "the scene " + name + " takes no argument";
+                       return static_cast<e2d::Scene*>(nullptr);
+                   }
+                   e2d::Scene* scene = create();
+                   if (!scene) error = "the scene " + name + " could not be built";
+                   return scene;
+               }});
 }
 
 const DevScene* findDevScene(const std::string& name) {
@@ -97,7 +99,7 @@ void registerBuiltinDevScenes() {
     registerDevScene("ads", {"the ad scenes, queues and units, live; a tap asks for a scene's video\n"
                              "(ads:SCENE asks for that scene's video at once)",
                              createAdsStatusScene});
-    registerDevScene("pages", {"the game with a list of every popup page to open over it\n"
+    registerDevScene("pages", {"a list of every popup page to open, with the saved state of the data folder\n"
                                "(pages:NAME opens one by itself a second after the start: " +
                                    pageSceneNames() + ")",
                                createPagesScene});

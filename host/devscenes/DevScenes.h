@@ -45,7 +45,7 @@ e2d::Scene* createBenchSpritesScene();
 e2d::Scene* createPlatformScene();
 // The argument is a page: its number as shown in the title, or a word of its title ("buttons").
 e2d::Scene* createGalleryScene(const std::string& argument, std::string& error);
-// The play scene with a list of the popup pages; the argument opens one page by its name ("chest").
+// A list of the popup pages to open; the argument opens one page by its name ("chest").
 e2d::Scene* createPagesScene(const std::string& argument, std::string& error);
 // The page names pages:NAME takes, separated by ", ".
 std::string pageSceneNames();

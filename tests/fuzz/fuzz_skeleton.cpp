@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         e2d::AnimationState state(mixes);
         int events = 0;
-        state.setListener([&](e2d::AnimationEventType, e2d::TrackEntry*, const e2d::Event*) { ++events; });
+        state.setListener(
+            [&](e2d::AnimationEventType, e2d::TrackEntry*, const e2d::SkeletonEvent*) { ++events; });
         int track = 0;
         for (const auto& animation : skeletonData->animations) {
             state.setAnimation(track % 3, animation.get(), track % 2 == 0);

@@ -1,9 +1,12 @@
 #include "Command.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "Platform/DesktopDeviceCode.h"
 #include "Storage/FileBytes.h"
+#include "engine/base/FileUtils.h"
 
 const std::string& ToolContext::deviceCode() {
     if (_deviceCode.empty()) _deviceCode = DesktopDeviceCode::get(dataDir);
@@ -40,4 +43,16 @@ bool readWholeFile(const std::string& path, std::string& out, size_t limit, cons
     const bool tooLong = why.rfind("longer", 0) == 0;
     fail(path + ": " + why + (tooLong && !limitNote.empty() ? " (" + limitNote + ")" : ""));
     return false;
+}
+
+std::string defaultResourceRoot() {
+    char buffer[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return "resources/";
+    std::string exe(buffer, static_cast<size_t>(n));
+    std::string prefix = exe.substr(0, exe.rfind('/'));
+    prefix = prefix.substr(0, prefix.rfind('/') + 1);
+    auto* fu = e2d::FileUtils::getInstance();
+    if (fu->isDirectoryExist(prefix + "resources/Data")) return prefix + "resources/";
+    return prefix + "share/orvane/";
 }

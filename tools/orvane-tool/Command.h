@@ -56,3 +56,7 @@ constexpr size_t kMaxToolInputBytes = size_t(64) << 20;
 // the file is too long, and returns false.
 bool readWholeFile(const std::string& path, std::string& out, size_t limit = kMaxToolInputBytes,
                    const std::string& limitNote = "");
+
+// The packaged resource root beside this executable (build/bin -> build/resources, or an installed
+// bin -> share/orvane), ending in '/'.
+std::string defaultResourceRoot();

@@ -6,8 +6,11 @@
 
 #include "Ads/AdsGroupController.h"
 #include "Ads/AdsPlatform.h"
+#include "Platform/AudioEffect.h"
+#include "Platform/AudioMusic.h"
 #include "Platform/HostServices.h"
 #include "Platform/PlatformBridge.h"
+#include "desktop/ads/AdsStatusOverlay.h"
 #include "desktop/ads/DesktopVideoPage.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -46,6 +49,7 @@ std::shared_ptr<DesktopAdNetwork> DesktopAdNetwork::install() {
     auto network = std::make_shared<DesktopAdNetwork>();
     current() = network;
     HostServices::installAdsController(network);
+    installAdsStatusOverlay();
     // The test network is ready at once; the ad library starts on the main thread.
     PlatformBridge::runAdsNativeInit();
     return network;
@@ -150,6 +154,8 @@ void DesktopAdNetwork::showAds(int platform, int type, int unitID, const std::st
             if (!network) return;
             network->_page = nullptr;
             network->_pagePlacement.clear();
+            AudioMusic::resumeAllMusic();
+            AudioEffect::resumeAllEffects();
             log("test network: the video closed %s", rewarded ? "with its reward" : "early, without reward");
             network->report("onAdsClosed", unitID, rewarded ? "1" : "0");
         });
@@ -159,6 +165,9 @@ void DesktopAdNetwork::showAds(int platform, int type, int unitID, const std::st
     }
     _page = page;
     _pagePlacement = placement;
+    // A full-screen ad has the screen and the sound to itself, as on a phone.
+    AudioMusic::pauseAllMusic();
+    AudioEffect::pauseAllEffects();
     // Above everything, the game's own topmost nodes included.
     scene->addChild(page, INT_MAX);
 }

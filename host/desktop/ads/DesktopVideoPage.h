@@ -4,8 +4,8 @@
 // button. It sits above everything on the running scene and takes every touch and the back key.
 //
 // Closing before the countdown ends earns nothing; closing after it earns the reward. The page tells
-// its owner exactly once how it ended, also when it goes away with its scene (which counts as a close). Time is the game's:
-// the video pauses while the game is in the background.
+// its owner exactly once how it ended, also when it goes away with its scene (which counts as a close). Time
+// is the game's: the video pauses while the game is in the background.
 
 #include <functional>
 #include <string>

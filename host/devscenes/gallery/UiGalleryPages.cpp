@@ -19,10 +19,8 @@
 #include "UI/ItemScrollUnit.h"
 #include "UI/NumberFormat.h"
 #include "UI/SmartLabel.h"
-#include "desktop/audio/DesktopAudio.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/platform/headless/HeadlessView.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture2D.h"
@@ -367,14 +365,8 @@ Node* numbers() {
 
 // --- Sounds ---------------------------------------------------------------------------------------------
 
-void ensureAudio() {
-    if (AudioHostServices::effect() || AudioHostServices::music()) return;
-    const bool headless = dynamic_cast<HeadlessView*>(Director::getInstance()->getOpenGLView()) != nullptr;
-    installDesktopAudio(headless);
-}
-
+// The host has installed its audio players (every host does before the first scene).
 Node* sounds() {
-    ensureAudio();
     Node* page = pageNode();
     SmartLabel* status = caption(page, "tap a name to play it", kWidth / 2, kBottom + 30, 20,
                                  Color4B(255, 230, 120, 255), Vec2(0.5f, 0.5f));

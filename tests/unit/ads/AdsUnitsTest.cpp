@@ -2,6 +2,8 @@
 // order of the rotating queue types, invisible units, and every way a show can end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "AdsFixture.h"
 #include "Storage/DataCoder.h"
 #include "engine/scene/Scene.h"
@@ -59,6 +61,14 @@ TEST_F(AdsUnits, ANoFillAnswerSuspendsLoadsForItsWaitAndSaysSoOnEachTry) {
     EXPECT_EQ(logged("Unit2 -> Load Fail").size(), 1u);
     EXPECT_TRUE(waiting->isInNoFill());
     EXPECT_FALSE(plain->isInNoFill());
+    // The status lines say why the unit does not load.
+    const std::vector<std::string> state = controller()->describeState();
+    EXPECT_NE(std::find_if(state.begin(), state.end(),
+                           [](const std::string& line) {
+                               return line.find("Unit1") != std::string::npos &&
+                                      line.find("no fill, 60 s wait left") != std::string::npos;
+                           }),
+              state.end());
     host->forget();
     for (int i = 0; i < 3; ++i) {
         waiting->load();
@@ -284,4 +294,43 @@ TEST_F(AdsUnits, ReportingAndRequestLinesNameTheScene) {
     EXPECT_EQ(logged("Ads_Video_Require: S").size(), 1u);
     EXPECT_EQ(logged("Ads_Page_Require: P by shop").size(), 1u);
     EXPECT_EQ(logged("_Require").size(), 2u);
+}
+
+TEST_F(AdsUnits, SceneCountsLoadingAllScenesAndDestroyingAScene) {
+    build(
+        {sceneRow("S", 1), sceneRow("T", 2), sceneRow("Off", 0)},
+        {queueRow(1, 1, 2, "1|2|3|4|5"), queueRow(2, 1, 1, "6", "\"subTimeout\": 2"), queueRow(3, 1, 1, "7")},
+        {unitRow(1, "p1"), unitRow(2, "p2"), unitRow(3, "p3", "\"isAutoLoad\": 1"),
+         unitRow(4, "p4", "\"isAutoLoad\": 1"), unitRow(5, "p5"), unitRow(6, "p6"), unitRow(7, "p7")});
+    auto* c = controller();
+    EXPECT_EQ(c->getAdsSceneQueueCount("S"), 3);
+    EXPECT_EQ(c->getAdsSubQueueCount("S"), 3);
+    // The middle step holds only auto-loading units.
+    EXPECT_EQ(c->getAdsSceneQueueCountExcludePureAutoLoadUnitsQueue("S"), 2);
+    EXPECT_EQ(c->getAdsSceneSubQueueMembersCount("S"), 2);
+    EXPECT_EQ(c->getAdsSceneSubQueueTimeout("T"), 2);
+    EXPECT_EQ(c->getAdsSceneSubQueueTimeout("Off"), 0);
+    int loaded = -1, total = -1, steps = -1;
+    EXPECT_FLOAT_EQ(c->getAdsSceneLoadingPercent("nowhere", &loaded, &total, &steps), 1.0f);
+    EXPECT_EQ(loaded + total + steps, 0);
+
+    // Every scene's queue loads; the queue no scene names does not.
+    c->loadAllAdsScene();
+    EXPECT_TRUE(c->getQueue(1)->isLoading());
+    EXPECT_TRUE(c->getQueue(2)->isLoading());
+    EXPECT_FALSE(c->getQueue(3)->isLoading());
+
+    host->fill("p6");
+    frame();
+    int answered = 0;
+    c->showAdsScene("T", "", [&](AdsUnit* unit, bool) { answered += unit ? 10 : 1; });
+    ASSERT_EQ(host->calls("showAds"), (std::vector<std::string>{"p6"}));
+    // Destroying the scene stops its queue and tells the show under way that nothing more comes.
+    c->destroyAdsScene("T");
+    EXPECT_EQ(c->getAdsScene("T"), nullptr);
+    EXPECT_EQ(c->getQueue(2), nullptr);
+    EXPECT_EQ(answered, 1);
+    host->close(600, true);
+    frame();
+    EXPECT_EQ(answered, 1);
 }

@@ -73,7 +73,8 @@ std::vector<SheetSpec> sheets() {
         {"TexturePacker/LaunchScreen", "LaunchScreen.png", {}},
         {"TexturePacker/GameUI",
          "GameUI.pvr.ccz",
-         {{"scene/star/0.png", 150, 150}, {"scene/star/1.png", 150, 150}}},
+         // The bright layer's tile is two cells wide: four flipped copies overlap everywhere.
+         {{"scene/star/0.png", 150, 150}, {"scene/star/1.png", 300, 300}}},
         {"TexturePacker/GameRes-0", "GameRes-0.pvr.ccz", {}},
         {"TexturePacker/GameRes-1", "GameRes-1.pvr.ccz", {}},
         {"TexturePacker/GameRes-2", "GameRes-2.pvr.ccz", {}},

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "Flight/FlyingData.h"
 #include "Flight/RocketFlyCache.h"
@@ -17,6 +19,7 @@
 #include "Storage/GameIOTools.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "support/HeadlessViewEnv.h"
 #include "support/RecordingHost.h"
@@ -53,11 +56,25 @@ class FlightFixture : public ::testing::Test {
         ScratchDir::resetSingletons();
     }
 
+    // Frames of dt, the clock moving with them. Texture loads finish before the frame that hands them
+    // over, so that their callbacks (and the random draws after them) fall on the same frames however
+    // busy the machine is.
     void frames(int n, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
+            _millis += double(dt) * 1000.0;
+            const auto whole = static_cast<int64_t>(_millis);
+            e2d::Clock::advance(whole);
+            _millis -= static_cast<double>(whole);
+            if (e2d::TextureCache* cache = e2d::TextureCache::peekInstance()) {
+                while (cache->getPendingAsyncCount() > 0)
+                    if (cache->processAsyncCompletions() == 0)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             e2d::Director::getInstance()->mainLoop(dt);
+        }
     }
 
     ScratchDir scratch;
     std::shared_ptr<RecordingHost> host;
+    double _millis = 0.0;
 };

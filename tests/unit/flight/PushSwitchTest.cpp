@@ -2,6 +2,8 @@
 // assembly, statistics buckets and camera.
 #include <gtest/gtest.h>
 
+#include "Data/RocketBodyInfo.h"
+#include "Data/RocketHeadInfo.h"
 #include "unit/flight/FlightSceneFixture.h"
 
 namespace {
@@ -147,6 +149,38 @@ TEST_F(PushSwitchTest, TheCameraFollowsUpOnlyOnceTheRocketPassesTheMiddleAndNeve
     head->getBody()->SetLinearVelocity(b2Vec2(0.0f, -20.0f));
     runFor(0.5f);
     EXPECT_LE(container->getPositionY(), highest + 0.001f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PushSwitchTest, AHeadWithoutAnyBuildableStageIsNoRocket) {
+    b2World world(b2Vec2(0, 0));
+    e2d::RefPtr<e2d::Node> container = e2d::Node::create();
+    RocketFlyCache::get().world = &world;
+    RocketFlyCache::get().container = container.get();
+    RocketHeadInfo* real = RocketHeadPool::getInstance()->findUnit(PlanetData::kDefaultRocketId);
+    ASSERT_NE(real, nullptr);
+
+    e2d::RefPtr<RocketHeadInfo> bare = new RocketHeadInfo();
+    bare->release();
+    bare->id = 4242;
+    bare->objectInfo = real->objectInfo;
+    EXPECT_EQ(RocketHead::create(bare.get(), 3), nullptr) << "no stages at all";
+    e2d::RefPtr<RocketBodyInfo> broken = new RocketBodyInfo();
+    broken->release();
+    bare->bodies.push_back(broken);  // a stage row without its part
+    EXPECT_EQ(RocketHead::create(bare.get(), 3), nullptr) << "no stage that can be built";
+    EXPECT_EQ(world.GetBodyCount(), 0) << "nothing left behind in the world";
+    EXPECT_EQ(container->getChildrenCount(), 0u);
+
+    RocketHead* head = RocketHead::create(real, 2);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->getBodies().size(), 2u);
+    head->destroyRocket();
+    EXPECT_EQ(world.GetBodyCount(), 0);
+    RocketFlyCache::get().clear();
 }
 
 }  // namespace

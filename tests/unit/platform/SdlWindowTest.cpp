@@ -212,10 +212,11 @@ TEST(SdlKeys, MapToEngineCodes) {
         int sdl;
         int code;
     } cases[] = {
-        {SDLK_ESCAPE, keycode::BACK},    {SDLK_AC_BACK, keycode::BACK},    {SDLK_RETURN, keycode::ENTER},
-        {SDLK_KP_ENTER, keycode::ENTER}, {SDLK_SPACE, keycode::SPACE},     {SDLK_a, keycode::A},
-        {SDLK_z, keycode::A + 25},       {SDLK_0, keycode::NUM_0},         {SDLK_F12, keycode::F1 + 11},
-        {SDLK_LEFT, keycode::LEFT},      {SDLK_CAPSLOCK, keycode::UNKNOWN}};
+        {SDLK_ESCAPE, keycode::BACK},    {SDLK_AC_BACK, keycode::BACK},   {SDLK_RETURN, keycode::ENTER},
+        {SDLK_KP_ENTER, keycode::ENTER}, {SDLK_SPACE, keycode::SPACE},    {SDLK_a, keycode::A},
+        {SDLK_z, keycode::A + 25},       {SDLK_0, keycode::NUM_0},        {SDLK_F12, keycode::F1 + 11},
+        {SDLK_LEFT, keycode::LEFT},      {SDLK_PAGEUP, keycode::PAGE_UP}, {SDLK_PAGEDOWN, keycode::PAGE_DOWN},
+        {SDLK_HOME, keycode::HOME},      {SDLK_END, keycode::END},        {SDLK_CAPSLOCK, keycode::UNKNOWN}};
     for (const auto& c : cases)
         EXPECT_EQ(keyCodeFromSdl(c.sdl), c.code) << c.sdl;
 }

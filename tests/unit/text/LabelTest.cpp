@@ -140,6 +140,43 @@ TEST_F(LabelTest, DrawsTheTextInsideItsBoxInItsColour) {
     EXPECT_EQ(l->getQuadCommandCount(), 1);
 }
 
+TEST_F(LabelTest, BlurredShadowFadesOutAroundItsSharpShapeAndKeepsItsColourInside) {
+    // Strokes well wider than the blur, so that the shadow has an inside.
+    Label* l = label("IO", 110);
+    l->setTextColor(Color4B(255, 0, 0, 255));
+    auto green = [](Color4B c) { return c.g > 0 && c.r < 60 && c.b < 60; };
+    auto fullGreen = [](Color4B c) { return c.g > 240 && c.r < 60; };
+    auto partGreen = [](Color4B c) { return c.g > 20 && c.g < 200 && c.r < 60; };
+
+    l->enableShadow(Color4B(0, 255, 0, 255), Size(12, -12), 0);
+    Picture sharp = render({l}, 256, 192);
+    Rect sharpBox;
+    sharp.count(green, &sharpBox);
+    const int sharpEdge = sharp.count(partGreen);
+
+    l->enableShadow(Color4B(0, 255, 0, 255), Size(12, -12), 3);
+    EXPECT_EQ(l->getShadowBlurRadius(), 3);
+    Picture soft = render({l}, 256, 192);
+    Rect softBox;
+    soft.count(green, &softBox);
+    // It reaches the blur radius further out, with a wide fading edge, and stays full inside.
+    EXPECT_NEAR(softBox.getMaxX(), sharpBox.getMaxX() + 3, 1.5f);
+    EXPECT_NEAR(softBox.getMinY(), sharpBox.getMinY() - 3, 1.5f);
+    EXPECT_GT(soft.count(partGreen), 3 * sharpEdge);
+    EXPECT_GT(soft.count(fullGreen), sharp.count(fullGreen) / 3);
+    // Still one command for the shadow and one for the fill: the copies share the atlas texture.
+    EXPECT_EQ(l->getQuadCommandCount(), 2);
+    EXPECT_EQ(renderer.getDrawCalls(), 1);
+
+    // A half-transparent shadow keeps its own alpha where the copies all overlap.
+    l->enableShadow(Color4B(0, 255, 0, 128), Size(12, -12), 3);
+    Picture faint = render({l}, 256, 192);
+    Rect stem;
+    ASSERT_TRUE(l->getLetterRect(0, stem));
+    const Color4B middle = faint.at(int(10 + stem.getMidX() + 12), int(10 + stem.getMinY() - 6));
+    EXPECT_NEAR(middle.g, 128, 12) << ::testing::PrintToString(middle);
+}
+
 TEST_F(LabelTest, OutlineShowsAroundTheFillAndShadowUnderBoth) {
     Label* l = label("IO", 48);
     l->setTextColor(Color4B(255, 0, 0, 255));

@@ -32,56 +32,56 @@ _TABLE = [
     ("corvo", "moon", ("#5b5f9e", "#3c4078", "#8d93d6", "#2b2f66", "#b9c0e8"), False),
     ("dunmere", "ocean", ("#2fb0d9", "#1b7fb0", "#8ff0ff", "#f3cf86", "#5fd35a"), False),
     ("elsin", "candy", ("#ff8fcf", "#d4579d", "#ffd0ec", "#ffffff", "#9d6bff"), False),
-    ("fennic", "desert", ("#ff9f4a", "#d06a2a", "#ffd09a", "#b8542a", "#fff0c4"), False),
+    ("fennic", "volcano", ("#ff9f4a", "#d06a2a", "#ffd09a", "#b8542a", "#fff0c4"), False),
     ("galva", "gas", ("#d98cff", "#9d5ad1", "#f4d0ff", "#ff70c8", "#ffffff"), True),
-    ("hesper", "gas", ("#ffa54a", "#d0672a", "#ffe0a8", "#ff5a5f", "#fff6d2"), False),
+    ("hesper", "spotted", ("#ffa54a", "#d0672a", "#ffe0a8", "#ff5a5f", "#fff6d2"), False),
     ("ilvar", "ice", ("#d4c8ff", "#9a8ae0", "#ffffff", "#7d6fd0", "#f0ecff"), False),
-    ("jorun", "terra", ("#2fc3b0", "#1b8a80", "#9af3ec", "#b8774a", "#e0a878"), False),
+    ("jorun", "ridges", ("#2fc3b0", "#1b8a80", "#9af3ec", "#b8774a", "#e0a878"), False),
     ("kestra", "crystal", ("#3fd1c9", "#1f8a9a", "#b0fff6", "#ffffff", "#2b5fb0"), False),
-    ("lumen", "gas", ("#fff07a", "#e0b83a", "#fffbd0", "#ffb84a", "#ffffff"), True),
-    ("mardis", "desert", ("#e8644a", "#a83a34", "#ffb08a", "#7a2a30", "#ffd0b0"), False),
+    ("lumen", "hive", ("#fff07a", "#e0b83a", "#fffbd0", "#ffb84a", "#ffffff"), True),
+    ("mardis", "canyon", ("#e8644a", "#a83a34", "#ffb08a", "#7a2a30", "#ffd0b0"), False),
     ("nocta", "metal", ("#3a4a8e", "#242f66", "#6a7ad0", "#ffd23f", "#8fe8ff"), False),
-    ("orrin", "jungle", ("#f0903a", "#b8582a", "#ffc58a", "#8a3a2a", "#ffe07a"), False),
+    ("orrin", "patchwork", ("#f0903a", "#b8582a", "#ffc58a", "#8a3a2a", "#ffe07a"), False),
     ("pellar", "ocean", ("#8fd8f0", "#4ca8d0", "#ffffff", "#fff6e8", "#ffd0e8"), False),
     ("quessa", "candy", ("#7ae8c0", "#3ab08a", "#d0fff0", "#ffffff", "#ff8fcf"), False),
     ("rhune", "moon", ("#a7a9c9", "#7a7ca6", "#dadcf2", "#5f6190", "#f0f0ff"), False),
     ("solvig", "lava", ("#ffb83a", "#e0702a", "#fff0a0", "#ff4a2a", "#fffbe0"), False),
-    ("tarsis", "desert", ("#c98a5a", "#8a5a3a", "#f0c09a", "#6a4030", "#ffe0c0"), False),
-    ("umbra", "gas", ("#6a4aa8", "#432e7a", "#9a7ad8", "#2e1f5a", "#d0b0ff"), True),
+    ("tarsis", "ridges", ("#c98a5a", "#8a5a3a", "#f0c09a", "#6a4030", "#ffe0c0"), False),
+    ("umbra", "storm", ("#6a4aa8", "#432e7a", "#9a7ad8", "#2e1f5a", "#d0b0ff"), True),
     ("vestal", "lava", ("#c0303a", "#7a1f2e", "#ff7a6a", "#ffb03a", "#ffe07a"), False),
     ("wyrda", "toxic", ("#9fe04a", "#5a9a2a", "#e0ff9a", "#d0ff3a", "#3a7a2a"), False),
-    ("xantes", "gas", ("#ffd84a", "#d09a2a", "#fff4b0", "#e07a2a", "#ffffff"), True),
+    ("xantes", "hive", ("#ffd84a", "#d09a2a", "#fff4b0", "#e07a2a", "#ffffff"), True),
     ("yorrel", "terra", ("#4a7af0", "#2e4ac0", "#a0c0ff", "#e0b84a", "#5fd35a"), False),
     ("zephra", "gas", ("#7ad0ff", "#3a90d0", "#d0f0ff", "#ffffff", "#4a6ae0"), True),
     ("ashkel", "moon", ("#8a8090", "#5a5266", "#bab0c0", "#3e3848", "#e0d8e8"), False),
     ("borea", "ice", ("#f0f8ff", "#b0d0f0", "#ffffff", "#8ab8e8", "#d0e8ff"), False),
-    ("caldus", "lava", ("#5a3a2a", "#3a221a", "#8a5a40", "#ff7a2a", "#ffd23f"), False),
+    ("caldus", "volcano", ("#5a3a2a", "#3a221a", "#8a5a40", "#ff7a2a", "#ffd23f"), False),
     ("delphar", "ocean", ("#1fa8b0", "#137a8a", "#7ae8f0", "#5fd35a", "#ffffff"), False),
-    ("emberly", "lava", ("#8a2a5a", "#5a1a3e", "#c05a8a", "#ff5a8a", "#ffb0d0"), False),
+    ("emberly", "spotted", ("#8a2a5a", "#5a1a3e", "#c05a8a", "#ff5a8a", "#ffb0d0"), False),
     ("fyrn", "jungle", ("#2e9a5a", "#1a6a3e", "#6ad08a", "#0f4a2e", "#a6e84a"), False),
     ("glacis", "ice", ("#8ad0ff", "#4a90e0", "#e0f4ff", "#2e6ac0", "#ffffff"), False),
-    ("halden", "terra", ("#3a9ad0", "#2a6aa0", "#9ae0ff", "#d09a3a", "#b8542a"), False),
-    ("ixora", "candy", ("#ff6a7a", "#c83a5a", "#ffc0c8", "#ffd23f", "#ffffff"), False),
+    ("halden", "patchwork", ("#3a9ad0", "#2a6aa0", "#9ae0ff", "#d09a3a", "#b8542a"), False),
+    ("ixora", "spotted", ("#ff6a7a", "#c83a5a", "#ffc0c8", "#ffd23f", "#ffffff"), False),
     ("jadeon", "crystal", ("#3ac08a", "#1f7a5a", "#a0ffd0", "#ffffff", "#1a5a4a"), False),
-    ("kyrie", "gas", ("#c0a8ff", "#7a6ad0", "#ece4ff", "#ff9ad8", "#ffffff"), True),
-    ("lorne", "desert", ("#f0e0b0", "#c0a878", "#fffbe8", "#a08858", "#ffffff"), False),
-    ("myrrh", "desert", ("#e0a04a", "#a86a2a", "#ffd89a", "#8a4a20", "#fff0c8"), False),
+    ("kyrie", "storm", ("#c0a8ff", "#7a6ad0", "#ece4ff", "#ff9ad8", "#ffffff"), True),
+    ("lorne", "zebra", ("#f0e0b0", "#c0a878", "#fffbe8", "#a08858", "#ffffff"), False),
+    ("myrrh", "canyon", ("#e0a04a", "#a86a2a", "#ffd89a", "#8a4a20", "#fff0c8"), False),
     ("nimbus", "gas", ("#e8eeff", "#a8b4e0", "#ffffff", "#c0d0ff", "#8a9ad0"), False),
     ("ostara", "jungle", ("#a6e84a", "#6fb22f", "#e0ffa0", "#ff9ad8", "#ffffff"), False),
     ("prism", "crystal", ("#9d6bff", "#6a43d1", "#e0c8ff", "#62d6f5", "#ff70c8"), False),
     ("quillon", "metal", ("#b9c0e8", "#7a80b0", "#ecf0ff", "#ff5a5f", "#4cc9f0"), False),
-    ("rosalt", "candy", ("#ffc0d8", "#e08aae", "#fff0f6", "#ffffff", "#c06a9a"), False),
+    ("rosalt", "spotted", ("#ffc0d8", "#e08aae", "#fff0f6", "#ffffff", "#c06a9a"), False),
     ("sablemoor", "moon", ("#5a4050", "#3a2838", "#8a6a7a", "#2a1a28", "#c0a0b0"), False),
     ("thule", "ice", ("#d8f0f8", "#90c0d8", "#ffffff", "#5a9ac0", "#f0ffff"), False),
-    ("ulmen", "jungle", ("#8aa84a", "#5a7a2e", "#c8e08a", "#3e5a20", "#e0c060"), False),
+    ("ulmen", "patchwork", ("#8aa84a", "#5a7a2e", "#c8e08a", "#3e5a20", "#e0c060"), False),
     ("vireo", "toxic", ("#3ad0a0", "#1f8a6a", "#a0ffe0", "#c8ff5a", "#1a5a4a"), False),
     ("wendal", "ocean", ("#3a6af0", "#2440b0", "#8aa8ff", "#f3cf86", "#a6e84a"), False),
-    ("xerith", "desert", ("#c05a8a", "#803a5e", "#f0a0c8", "#5a2a44", "#ffd0e8"), False),
+    ("xerith", "canyon", ("#c05a8a", "#803a5e", "#f0a0c8", "#5a2a44", "#ffd0e8"), False),
     ("yllis", "crystal", ("#ffd0f0", "#d08ac0", "#ffffff", "#9ad8ff", "#ff70c8"), False),
-    ("zoran", "gas", ("#ff9a7a", "#d05a5a", "#ffd8b8", "#ffd23f", "#ff5a9a"), True),
-    ("aether", "gas", ("#b0e8ff", "#6ab0e0", "#ffffff", "#ffe8a0", "#d0c0ff"), False),
+    ("zoran", "zebra", ("#ff9a7a", "#d05a5a", "#ffd8b8", "#ffd23f", "#ff5a9a"), True),
+    ("aether", "storm", ("#b0e8ff", "#6ab0e0", "#ffffff", "#ffe8a0", "#d0c0ff"), False),
     ("brume", "ice", ("#c0c8d8", "#8a94aa", "#f0f4ff", "#6a7490", "#ffffff"), False),
-    ("cinder", "lava", ("#3a3a4a", "#22222e", "#5a5a70", "#ff6a3a", "#ffb03a"), False),
+    ("cinder", "volcano", ("#3a3a4a", "#22222e", "#5a5a70", "#ff6a3a", "#ffb03a"), False),
     ("dravik", "metal", ("#5a5470", "#3a3450", "#8a84a8", "#ff8c42", "#62d6f5"), False),
     ("elysse", "candy", ("#c8b0ff", "#9a7ae0", "#f0e8ff", "#ffffff", "#7ae8c0"), False),
     ("faro", "terra", ("#2e8ae0", "#1f5ab0", "#8ac8ff", "#ff8c42", "#f3cf86"), False),
@@ -330,7 +330,214 @@ def surface(lk):
             x, y = in_disc(g, R * 0.92)
             col = lk["accent"] if g.uniform() < 0.5 else lk["accent2"]
             out.append(fill(circle(x, y, g.uniform(2.5, 5)), col))
+    elif kind in EXTRA_SURFACES:
+        out.append(EXTRA_SURFACES[kind](lk, g))
     return "".join(out)
+
+
+# ------------------------------------------------------------------ more surfaces
+
+
+def _canyon(lk, g):
+    """Rock cut by branching canyons: a dark trench with a lit far wall and a shadowed floor."""
+    out = []
+    for x, y in (in_disc(g, R * 0.9) for _ in range(18)):
+        out.append(fill(blob(x, y, g.uniform(4, 10), g, lobes=4, wobble=0.2), lk["dark"], 0.5))
+    for k in range(3):
+        x0, y0 = in_disc(g, R * 0.5)
+        trunk = wander(g, 6, g.uniform(30, 42), x0, y0)
+        lines = [trunk] + [wander(g, 3, g.uniform(18, 26), *trunk[int(g.integers(1, len(trunk)))]) for _ in range(2)]
+        for j, pts in enumerate(lines):
+            d = smooth_open(pts)
+            w = 20 if j == 0 else 11
+            out.append(art.stroke(d, lk["light"], w + 6, opacity=0.55))
+            out.append(f'<path d="{d}" fill="none" stroke="{lk["accent"]}" stroke-width="{w}" stroke-linecap="round" '
+                       f'stroke-linejoin="round" transform="translate(2,3)"/>')
+            out.append(art.stroke(d, INK, w * 0.45, opacity=0.45))
+    return "".join(out)
+
+
+def _volcano(lk, g):
+    """A few broad cones with glowing craters and lava running down their sides."""
+    out = []
+    placed = []
+    for _ in range(60):
+        if len(placed) == 4:
+            break
+        r = g.uniform(56, 78) if not placed else g.uniform(30, 52)
+        x, y = in_disc(g, R * 0.86 - r * 0.6)
+        if any((x - px) ** 2 + (y - py) ** 2 < (r + pr + 6) ** 2 for px, py, pr in placed):
+            continue
+        placed.append((x, y, r))
+    for x, y, r in placed:
+        out.append(fill(circle(x + r * 0.1, y + r * 0.12, r * 1.02), INK, 0.3))
+        out.append(fill(circle(x, y, r), lk["dark"]))
+        out.append(fill(circle(x - r * 0.16, y - r * 0.16, r * 0.78), lk["light"], 0.55))
+        out.append(fill(circle(x - r * 0.05, y - r * 0.05, r * 0.55), lk["base"], 0.7))
+        for _ in range(5):
+            a = g.uniform(0, 2 * math.pi)
+            bend = g.uniform(-0.35, 0.35)
+            flow = smooth_open([(x + r * 0.24 * math.cos(a), y + r * 0.24 * math.sin(a)),
+                                (x + r * 0.6 * math.cos(a + bend), y + r * 0.6 * math.sin(a + bend)),
+                                (x + r * 0.92 * math.cos(a - bend * 0.5), y + r * 0.92 * math.sin(a - bend * 0.5))])
+            out.append(art.stroke(flow, INK, max(5.0, r * 0.13), opacity=0.35))
+            out.append(art.stroke(flow, lk["accent"], max(3.5, r * 0.08)))
+        out.append(fill(circle(x, y, r * 0.3), INK, 0.7))
+        out.append(fill(circle(x, y, r * 0.23), lk["accent"]))
+        out.append(fill(circle(x - r * 0.05, y - r * 0.05, r * 0.12), lk["accent2"]))
+    for x, y in (in_disc(g, R * 0.95) for _ in range(24)):
+        out.append(fill(circle(x, y, g.uniform(1.5, 3.5)), lk["dark"], 0.7))
+    return "".join(out)
+
+
+def _hive(lk, g):
+    """A honeycomb of hexagonal cells, some filled and glowing."""
+    out = []
+    side = 22.0
+    w, h = math.sqrt(3) * side, 1.5 * side
+    rows, cols = int(BODY / h) + 2, int(BODY / w) + 2
+    for row in range(rows):
+        for col in range(cols):
+            cx = col * w + (w / 2 if row % 2 else 0)
+            cy = row * h
+            if (cx - C) ** 2 + (cy - C) ** 2 > (R + side) ** 2:
+                continue
+            pts = [(cx + side * 0.86 * math.cos(math.radians(60 * k + 30)),
+                    cy + side * 0.86 * math.sin(math.radians(60 * k + 30))) for k in range(6)]
+            roll = g.uniform()
+            colour = lk["accent"] if roll < 0.22 else lk["dark"] if roll < 0.55 else lk["light"]
+            out.append(f'<path d="{art.poly(pts)}" fill="{colour}" fill-opacity="{0.95 if roll < 0.22 else 0.6}" '
+                       f'stroke="{INK}" stroke-opacity="0.45" stroke-width="2.5" stroke-linejoin="round"/>')
+            if roll < 0.1:
+                out.append(fill(circle(cx, cy, side * 0.3), lk["accent2"], 0.9))
+    return "".join(out)
+
+
+def _patchwork(lk, g):
+    """Fields of a farmed world: a bent grid of plots in four colours, hedges between them."""
+    out = []
+    n = 8
+    step = BODY / n
+    corner = [[(i * step + g.uniform(-step * 0.25, step * 0.25) * (0 < i < n),
+                j * step + g.uniform(-step * 0.25, step * 0.25) * (0 < j < n)) for j in range(n + 1)]
+              for i in range(n + 1)]
+    colours = (lk["base"], lk["light"], lk["dark"], lk["accent"])
+    for i in range(n):
+        for j in range(n):
+            pts = [corner[i][j], corner[i + 1][j], corner[i + 1][j + 1], corner[i][j + 1]]
+            out.append(f'<path d="{art.poly(pts)}" fill="{colours[int(g.integers(len(colours)))]}" '
+                       f'fill-opacity="0.85" stroke="{lk["accent2"]}" stroke-width="4" stroke-linejoin="round"/>')
+            if g.uniform() < 0.3:
+                cx = sum(p[0] for p in pts) / 4
+                cy = sum(p[1] for p in pts) / 4
+                for _ in range(3):
+                    out.append(fill(circle(cx + g.uniform(-12, 12), cy + g.uniform(-12, 12), g.uniform(3, 5)),
+                                    lk["dark"], 0.9))
+    return "".join(out)
+
+
+def _spotted(lk, g):
+    """Big round spots, like a toadstool's cap, with a few small ones between."""
+    out = []
+    placed = []
+    for _ in range(200):
+        if len(placed) == 11:
+            break
+        r = g.uniform(16, 40)
+        x, y = in_disc(g, R * 0.95)
+        if any((x - px) ** 2 + (y - py) ** 2 < (r + pr + 10) ** 2 for px, py, pr in placed):
+            continue
+        placed.append((x, y, r))
+    for x, y, r in placed:
+        out.append(fill(circle(x + 2, y + 3, r), INK, 0.25))
+        out.append(fill(circle(x, y, r), lk["accent"]))
+        out.append(fill(circle(x - r * 0.25, y - r * 0.25, r * 0.35), "#ffffff", 0.35))
+    for x, y in (in_disc(g, R * 0.92) for _ in range(16)):
+        out.append(fill(circle(x, y, g.uniform(3, 6)), lk["accent"], 0.85))
+    return "".join(out)
+
+
+def _ridges(lk, g):
+    """Mountain ranges: rows of big peaks along gentle curves, lit on the left, snow on the tallest."""
+    out = []
+    for k in range(3):
+        y0 = C - R * 0.55 + k * R * 0.55 + g.uniform(-20, 20) + 30
+        x = C - R * 1.05
+        bend, phase = g.uniform(15, 35), g.uniform(0, 2 * math.pi)
+        while x < C + R * 1.05:
+            w = g.uniform(34, 60)
+            h = w * g.uniform(0.7, 1.2)
+            base_y = y0 + bend * math.sin(x / BODY * 2 * math.pi + phase)
+            top = (x + w * g.uniform(0.4, 0.6), base_y - h)
+            out.append(fill(art.poly([(x, base_y), top, (x + w, base_y)]), lk["dark"]))
+            out.append(fill(art.poly([(x, base_y), top, (top[0] - w * 0.05, base_y)]), lk["light"], 0.85))
+            if h > 40:
+                out.append(fill(art.poly([(top[0] - w * 0.14, top[1] + h * 0.28), (top[0], top[1]),
+                                          (top[0] + w * 0.14, top[1] + h * 0.28),
+                                          (top[0], top[1] + h * 0.2)]), "#ffffff", 0.92))
+            out.append(f'<path d="{art.poly([(x, base_y), top, (x + w, base_y)], close=False)}" fill="none" '
+                       f'stroke="{INK}" stroke-opacity="0.45" stroke-width="2.5" stroke-linejoin="round"/>')
+            x += w * g.uniform(0.5, 0.8)
+    return "".join(out)
+
+
+def _zebra(lk, g):
+    """Broad slanting stripes that wave as they cross the disc."""
+    out = []
+    angle = g.uniform(28, 55) * (1 if g.uniform() < 0.5 else -1)
+    y = -BODY * 0.4
+    k = 0
+    while y < BODY * 1.4:
+        thick = g.uniform(18, 40)
+        band = band_path(y, g.uniform(8, 18), g.uniform(1.5, 3), g.uniform(0, 6), thick, -BODY * 0.4, BODY * 1.4)
+        colour = (lk["dark"], lk["accent"], lk["light"])[k % 3]
+        out.append(f'<path d="{band}" fill="{colour}" fill-opacity="0.85" transform="rotate({angle:.1f} {C} {C})"/>')
+        y += thick + g.uniform(14, 30)
+        k += 1
+    return "".join(out)
+
+
+def _storm(lk, g):
+    """A world of weather: big cyclones of white cloud turning, thin streaks between them."""
+    out = []
+    for _ in range(6):
+        out.append(art.stroke(wave_line(g.uniform(40, 400), 10, 1.2, g.uniform(0, 6)), lk["light"], 6, opacity=0.45))
+    placed = []
+    for _ in range(100):
+        if len(placed) == 4:
+            break
+        r = g.uniform(62, 86) if not placed else g.uniform(32, 56)
+        x, y = in_disc(g, R * 0.9 - r * 0.6)
+        if any((x - px) ** 2 + (y - py) ** 2 < (r + pr) ** 2 for px, py, pr in placed):
+            continue
+        placed.append((x, y, r))
+    for x, y, r in placed:
+        turn = 1 if g.uniform() < 0.5 else -1
+        out.append(fill(circle(x, y, r * 0.95), lk["dark"], 0.35))
+        for arm in range(3):
+            pts = []
+            for s_ in range(16):
+                t = s_ / 15
+                a = arm * 2 * math.pi / 3 + turn * t * 3.6
+                rr = r * (0.14 + 0.86 * t)
+                pts.append((x + rr * math.cos(a), y + rr * math.sin(a)))
+            out.append(art.stroke(smooth_open(pts), INK, max(5.0, r * 0.2), opacity=0.25))
+            out.append(art.stroke(smooth_open(pts), "#ffffff", max(3.0, r * 0.12), opacity=0.95))
+        out.append(fill(circle(x, y, r * 0.13), lk["accent"]))
+    return "".join(out)
+
+
+EXTRA_SURFACES = {"canyon": _canyon, "volcano": _volcano, "hive": _hive, "patchwork": _patchwork,
+                  "spotted": _spotted, "ridges": _ridges, "zebra": _zebra, "storm": _storm}
+
+# Designs that read alike from a distance; neighbours in the planet list are never of one family.
+FAMILIES = {"gas": "stripes", "desert": "stripes", "zebra": "stripes", "terra": "water", "ocean": "water",
+            "jungle": "blotches", "toxic": "blotches", "moon": "craters", "volcano": "craters",
+            "ice": "cracks", "lava": "cracks", "canyon": "cracks", "candy": "swirls", "storm": "swirls"}
+
+
+def family(kind):
+    return FAMILIES.get(kind, kind)
 
 
 def limb(lk, r=R, cx=C, cy=C, uid="l"):
@@ -521,6 +728,23 @@ def little_svg(lk, s=40):
         inner += fill(blob(c - 3, c - 3, r * 0.5, g), lk["light"])
     elif kind in ("crystal", "candy", "metal"):
         inner += fill(art.star(c + 2, c - 2, r * 0.45, r * 0.2, 4, 0), lk["light"])
+    elif kind in ("canyon", "ridges"):
+        col = lk["accent"] if kind == "canyon" else lk["dark"]
+        inner += art.stroke(f"M{c - r:.1f},{c + 2:.1f} L{c - 4:.1f},{c - 4:.1f} L{c + 1:.1f},{c + 3:.1f} "
+                            f"L{c + 6:.1f},{c - 5:.1f} L{c + r:.1f},{c + 1:.1f}", col, 2.5)
+    elif kind in ("volcano", "spotted"):
+        for _ in range(3):
+            x, y = c + g.uniform(-r * 0.55, r * 0.55), c + g.uniform(-r * 0.55, r * 0.55)
+            inner += fill(circle(x, y, r * g.uniform(0.16, 0.26)), lk["accent"])
+    elif kind in ("hive", "patchwork"):
+        inner += fill(f"M{c - r:.1f},{c - r:.1f} H{c:.1f} V{c:.1f} H{c - r:.1f} Z", lk["dark"], 0.8)
+        inner += fill(f"M{c:.1f},{c:.1f} H{c + r:.1f} V{c + r:.1f} H{c:.1f} Z", lk["accent"], 0.8)
+    elif kind == "zebra":
+        for k in range(-2, 3):
+            inner += art.stroke(f"M{c + k * 6 - r:.1f},{c + r:.1f} L{c + k * 6 + r:.1f},{c - r:.1f}", lk["dark"], 2.5)
+    elif kind == "storm":
+        inner += art.stroke(f"M{c - r * 0.5:.1f},{c:.1f} A{r * 0.5:.1f},{r * 0.5:.1f} 0 1 1 {c:.1f},{c + r * 0.5:.1f}",
+                            "#ffffff", 2.5)
     inner += f'<circle cx="{c - r * 0.3:.1f}" cy="{c - r * 0.35:.1f}" r="{r * 0.2:.1f}" fill="#ffffff" opacity="0.5"/>'
     body = ""
     ring_back = ring_front = ""

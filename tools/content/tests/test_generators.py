@@ -47,21 +47,89 @@ class NormalMapTest(GeneratorCase):
             self.make(size=100)
 
 
+STARS = os.path.join(os.path.dirname(__file__), "..", "..", "..", "content", "TexturePacker", "GameUI.sheet",
+                     "scene", "star", "stars.gen.json")
+
+
 class StarTileTest(GeneratorCase):
+    def raster(self, spec, cell=150):
+        starfield.generate(self.dir, {"cell": cell, "tiles": [spec]})
+        svg = os.path.join(self.dir, spec["name"])
+        png = svg[:-4] + ".png"
+        images.rasterise_svg(svg, png, 1.0)
+        return images.load_png(png)[..., 3].astype(float) / 255.0
+
     def test_stars_keep_clear_of_the_border(self):
-        starfield.generate(self.dir, {"size": 150, "tiles": [
-            {"name": "dense.svg", "seed": 1, "count": 60, "radius": [1.0, 2.5], "halo": 0.5, "sparkles": 3}]})
-        raster = os.path.join(self.dir, "dense.png")
-        images.rasterise_svg(os.path.join(self.dir, "dense.svg"), raster, 1.0)
-        a = images.load_png(raster)[..., 3]
-        self.assertEqual(a.shape, (150, 150))
-        self.assertGreater(int((a > 0).sum()), 300)
-        # Any flip of a tile then meets its neighbour on empty pixels.
-        for edge in (a[0], a[-1], a[:, 0], a[:, -1]):
-            self.assertEqual(int(edge.max()), 0)
+        for span in (1, 2):
+            a = self.raster({"name": "dense.svg", "seed": 1, "span": span,
+                             "stars": [{"count": 60, "radius": [1.0, 2.5], "halo": 0.5}],
+                             "sparkles": {"count": 3}})
+            self.assertEqual(a.shape, (150 * span, 150 * span))
+            self.assertGreater(int((a > 0).sum()), 300)
+            # Any flip of a copy then meets its neighbours on empty pixels: no star is cut.
+            for edge in (a[0], a[-1], a[:, 0], a[:, -1]):
+                self.assertEqual(float(edge.max()), 0.0, f"span {span}")
+
+    def test_bigger_stars_keep_off_the_lines_flips_mirror_about(self):
+        import json
+        with open(STARS) as f:
+            params = json.load(f)["params"]
+        cell = params["cell"]
+        for spec in params["tiles"]:
+            _, placed = starfield.tile(cell, spec["seed"], spec["span"], spec["stars"], spec.get("sparkles"))
+            big = [(x, y) for x, y, _, r in placed if r >= 1.2]
+            self.assertGreaterEqual(len(big), 3, spec["name"])
+            for x, y in big:
+                for v in (x, y):
+                    d = v % (cell / 2)
+                    self.assertGreaterEqual(min(d, cell / 2 - d), 8.0, f"{spec['name']}: a star at {x:.0f},{y:.0f}")
+            # Every flip moves each of them well away from where any of them was.
+            size = cell * spec["span"]
+            for fx, fy in ((True, False), (False, True), (True, True)):
+                for x, y in big:
+                    mx, my = (size - x if fx else x), (size - y if fy else y)
+                    nearest = min(((mx - px) ** 2 + (my - py) ** 2) ** 0.5 for px, py in big)
+                    self.assertGreater(nearest, 10.0, f"{spec['name']} flipped {fx},{fy}")
+
+    @staticmethod
+    def layer(tile, cell, copies, seed):
+        """A layer as the play scene lays it: copies x copies of the tile on a grid of cells, each
+        flipped at random both ways, summed where they overlap."""
+        rng = np.random.default_rng(seed)
+        size = tile.shape[0]
+        out = np.zeros((cell * copies + size, cell * copies + size))
+        for i in range(copies):
+            for j in range(copies):
+                t = tile[:, ::-1] if rng.random() < 0.5 else tile
+                t = t[::-1, :] if rng.random() < 0.5 else t
+                out[j * cell:j * cell + size, i * cell:i * cell + size] += t
+        return out[size:cell * copies, size:cell * copies]  # where every point has all its copies
+
+    def repeated_cells(self, tile, cell=150):
+        """The share of cells of a layer that look the same as the cell to their right or above."""
+        field = self.layer(tile, cell, 16, seed=3)
+        cells = field.shape[0] // cell
+        same = total = 0
+        for i in range(cells - 1):
+            for j in range(cells - 1):
+                here = field[j * cell:(j + 1) * cell, i * cell:(i + 1) * cell]
+                for other in (field[j * cell:(j + 1) * cell, (i + 1) * cell:(i + 2) * cell],
+                              field[(j + 1) * cell:(j + 2) * cell, i * cell:(i + 1) * cell]):
+                    total += 1
+                    same += np.abs(here - other).max() < 0.05
+        return same / total
+
+    def test_a_layer_of_two_cell_tiles_repeats_no_cell(self):
+        spec = {"name": "t.svg", "seed": 9, "stars": [{"count": 4, "radius": [1.6, 2.5], "halo": 1.0,
+                                                       "edge": 24, "middle": 16}],
+                "sparkles": {"count": 2, "edge": 24, "middle": 18}}
+        # One cell a copy: a quarter of the cells repeat their neighbour, star for star.
+        self.assertGreater(self.repeated_cells(self.raster(dict(spec, span=1))), 0.15)
+        # Two cells a copy: four copies make every cell, and (nearly) none repeats.
+        self.assertLess(self.repeated_cells(self.raster(dict(spec, span=2))), 0.02)
 
     def test_same_seed_same_tile(self):
-        spec = {"size": 150, "tiles": [{"name": "a.svg", "seed": 5, "count": 6}]}
+        spec = {"cell": 150, "tiles": [{"name": "a.svg", "seed": 5, "count": 6}]}
         starfield.generate(self.dir, spec)
         first = read(os.path.join(self.dir, "a.svg"))
         starfield.generate(self.dir, spec)
@@ -82,3 +150,42 @@ class NoiseTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class PlanetLooksTest(GeneratorCase):
+    """The 64 planets: many designs, neighbours never alike, every detail inside the rim."""
+
+    def test_many_designs_and_neighbours_never_alike(self):
+        from generators import planets
+        kinds = [planets.look(k)["kind"] for k in planets.KEYS]
+        self.assertEqual(len(kinds), 64)
+        self.assertGreaterEqual(len(set(kinds)), 16)
+        for i in range(len(kinds) - 1):
+            self.assertNotEqual(planets.family(kinds[i]), planets.family(kinds[i + 1]),
+                                f"planets {i} and {i + 1}: {kinds[i]} next to {kinds[i + 1]}")
+        # Every design draws something of its own: two planets of one colour set differ by kind.
+        lk = dict(planets.look(planets.KEYS[1]))
+        drawn = set()
+        for kind in set(kinds):
+            lk["kind"] = kind
+            surface = planets.surface(lk)
+            self.assertGreater(len(surface), 200, kind)
+            drawn.add(surface)
+        self.assertEqual(len(drawn), len(set(kinds)))
+
+    def test_every_detail_stays_inside_the_rim(self):
+        from generators import planets
+        zoom = 0.25
+        for key in planets.KEYS:
+            svg = os.path.join(self.dir, key + ".svg")
+            with open(svg, "w") as f:
+                f.write(planets.body_svg(planets.look(key)))
+            png = os.path.join(self.dir, key + ".png")
+            images.rasterise_svg(svg, png, zoom)
+            a = images.load_png(png)[..., 3]
+            size = a.shape[0]
+            yy, xx = np.mgrid[0:size, 0:size] + 0.5
+            c = planets.C * zoom
+            # The ink rim is 7 wide at R; nothing lies beyond its outer edge (and antialiasing).
+            outside = np.hypot(xx - c, yy - c) > (planets.R + 4) * zoom + 1.0
+            self.assertEqual(int(a[outside].max()), 0, key)

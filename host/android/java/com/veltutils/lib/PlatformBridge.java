@@ -1,6 +1,7 @@
 package com.veltutils.lib;
 
 import java.util.concurrent.Executor;
+import java.util.concurrent.RejectedExecutionException;
 import java.util.concurrent.atomic.AtomicBoolean;
 
 /**
@@ -60,9 +61,17 @@ public final class PlatformBridge {
             }
         }
         if (!drainQueued.compareAndSet(false, true)) return;
-        executor.execute(() -> {
+        try {
+            executor.execute(() -> {
+                drainQueued.set(false);
+                queryNativeEvent();
+            });
+        } catch (RejectedExecutionException e) {
+            // The render thread is gone: the work waits for the next one set.
             drainQueued.set(false);
-            queryNativeEvent();
-        });
+            synchronized (lock) {
+                waiting = true;
+            }
+        }
     }
 }
