@@ -330,7 +330,13 @@ void RocketLaunchPrepare::buildTopGroup(float w) {
 
 void RocketLaunchPrepare::buildLauncherPurchase() {
     _launcherMode = true;
-    if (_tapLabel) _tapLabel->setText("ui/launch/buy_rocket");
+    if (_tapLabel) {
+        _tapLabel->setText("ui/launch/buy_rocket");
+        // A long line in a big style: it shrinks to fit the screen.
+        const float room = e2d::Director::getInstance()->getVisibleSize().width - 48.0f;
+        const float width = _tapLabel->getContentSize().width;
+        if (width > room) _tapLabel->setScale(room / width);
+    }
     _launchListener->onTouchBegan = [](e2d::Touch*, e2d::Event*) { return false; };
     _frame->setBlocking(false);
     refreshPeopleInfo = [] {};

@@ -13,6 +13,8 @@
 #include "Flight/RocketLaunchPrepare.h"
 #include "Flight/RocketPushSwitch.h"
 #include "Frame/GamePlayScene.h"
+#include "Pages/PageBase.h"
+#include "Planet/RocketScrollerView.h"
 #include "State/PlanetManageData.h"
 #include "State/UserPropertyData.h"
 #include "UI/ItemButton.h"
@@ -237,6 +239,36 @@ bool Autoplay::playDiedPanel(e2d::View* view) {
     return true;
 }
 
+bool Autoplay::playPlanetList(e2d::View* view) {
+    RocketScrollerView* panel = RocketScrollerView::instance;
+    if (!panel || !panel->isRunning() || !panel->isVisible() || panel->isRulerMoving()) return false;
+    PlanetManageData* economy = PlanetManageData::getInstance();
+    PlanetData* here = economy->getCurrentPlanet();
+    if (!here || !here->getInfo()) return false;
+    // The furthest planet a rocket can start from now, or could once its launcher is bought.
+    const int64_t gold = UserPropertyData::getInstance()->getGold();
+    const PlanetInfo* base = nullptr;
+    for (const auto& [id, planet] : economy->getPlanets()) {
+        const PlanetInfo* info = planet->getInfo();
+        if (!info || !planet->isLaunchable() || (!planet->rocketBought && gold < info->rocketPrice)) continue;
+        if (!base || info->location > base->location) base = info;
+    }
+    if (!base || base->index == here->getInfo()->index) {
+        e2d::Node* launch = usableNode(panel->getLaunchButton());
+        if (!launch) return false;
+        tapButton(view, launch);
+        wait(1.0, 1.8);
+        return true;
+    }
+    // Beside the planet: a finger moving down travels outwards, one moving up towards home.
+    const e2d::Size visible = e2d::Director::getInstance()->getVisibleSize();
+    const float y = visible.height * 0.55f;
+    const float step = base->index > here->getInfo()->index ? -150.0f : 150.0f;
+    drag(view, e2d::Vec2(100.0f, y), e2d::Vec2(100.0f, y + step));
+    wait(1.0, 1.6);
+    return true;
+}
+
 bool Autoplay::playOtherScreens(e2d::View* view) {
     if (_cooldown > 0.0) return true;
     e2d::Scene* scene = e2d::Director::getInstance()->getRunningScene();
@@ -248,6 +280,7 @@ bool Autoplay::playOtherScreens(e2d::View* view) {
         wait(0.6, 1.2);
         return true;
     }
+    if (PageBase::livePages() == 0 && playPlanetList(view)) return true;
     for (const char* icon :
          {"button/icon/rocket.png", "button/icon/launchable.png", "button/icon/planet.png"}) {
         if (e2d::Node* button = findButton(scene, icon)) {

@@ -58,6 +58,7 @@ class Autoplay {
     bool playWindow(e2d::View* view);
     bool playPanel(e2d::View* view);
     bool playDiedPanel(e2d::View* view);
+    bool playPlanetList(e2d::View* view);
     bool playOtherScreens(e2d::View* view);
     void noteFlight();
 
