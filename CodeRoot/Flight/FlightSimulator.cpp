@@ -1,6 +1,9 @@
 #include "Flight/FlightSimulator.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
 #include <memory>
 
 #include "Data/RocketHeadInfo.h"
@@ -12,6 +15,11 @@
 #include "Physics/PhysicsObject.h"
 
 namespace {
+
+// The rocket is at most this far from x = 0 at any point, a stone's own size included (metres).
+constexpr float kReach = 1.2f;
+// The two seconds between the tap (the stones placed) and the first burn, in steps.
+constexpr int kPrelaunchSteps = 121;
 
 // A body built from a definition, without a node.
 struct SimBody : PhysicsObject {};
@@ -60,6 +68,70 @@ struct Stage {
     Timer lock, firstBurn, timedBurn, dropDelay;
 };
 
+// Where the stones of one seed are once they have drifted for the two seconds before the launch,
+// worked out once in a world of their own: the same as with the rocket standing there as long as no
+// stone comes down to its nose, which is what `lowest` tells.
+struct StoneStart {
+    int kind = 0;
+    b2Vec2 position{0.0f, 0.0f};
+    float angle = 0.0f;
+    b2Vec2 velocity{0.0f, 0.0f};
+    float spin = 0.0f;
+};
+struct DriftedStones {
+    std::vector<StoneStart> stones;
+    float lowest = 0.0f;  // the lowest any stone came, metres
+};
+
+const e2d::ValueMap* stoneBody(int kind) {
+    const e2d::ValueMap& bodies = FlyingData::stoneBodies();
+    auto body = bodies.find(std::to_string(kind));
+    return body == bodies.end() || body->second.getType() != e2d::Value::Type::MAP
+               ? nullptr
+               : &body->second.asValueMap();
+}
+
+const DriftedStones& driftedStones(uint64_t seed, const std::vector<FlyingData::StonePlacement>& layout) {
+    static std::map<uint64_t, DriftedStones> cache;
+    if (auto it = cache.find(seed); it != cache.end()) return it->second;
+    b2World world(b2Vec2(0.0f, 0.0f));
+    world.SetAllowSleeping(true);
+    world.SetContinuousPhysics(false);
+    struct Placed {
+        int kind;
+        std::unique_ptr<PhysicsObject> body;
+    };
+    std::vector<Placed> placed;
+    for (const auto& placement : layout) {
+        const e2d::ValueMap* definition = stoneBody(placement.kind);
+        if (!definition) continue;
+        auto stone = std::make_unique<PhysicsObject>();
+        stone->buildBody(&world, *definition);
+        if (!stone->getBody()) continue;
+        stone->setTransform(placement.position, 0.0f);
+        stone->getBody()->SetLinearVelocity(placement.velocity);
+        placed.push_back({placement.kind, std::move(stone)});
+    }
+    DriftedStones drifted;
+    drifted.lowest = std::numeric_limits<float>::max();
+    auto note = [&] {
+        for (const auto& p : placed)
+            for (b2Fixture* f = p.body->getBody()->GetFixtureList(); f; f = f->GetNext())
+                drifted.lowest = std::min(drifted.lowest, f->GetAABB(0).lowerBound.y);
+    };
+    note();
+    for (int i = 0; i < kPrelaunchSteps; ++i) {
+        world.Step(FlightSimulator::kStep, 10, 10);
+        note();
+    }
+    for (const auto& p : placed) {
+        b2Body* b = p.body->getBody();
+        drifted.stones.push_back(
+            {p.kind, b->GetPosition(), b->GetAngle(), b->GetLinearVelocity(), b->GetAngularVelocity()});
+    }
+    return cache.emplace(seed, std::move(drifted)).first->second;
+}
+
 class Flight {
   public:
     Flight(const FlightSimulator::Plan& plan) : _plan(plan), _random(plan.seed), _world(b2Vec2(0.0f, 0.0f)) {
@@ -74,6 +146,7 @@ class Flight {
 
   private:
     int randomRange(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(_random); }
+    void placeStones();
     void release(Stage& stage);
     void dropBottom();
     void openWindow(Stage& stage);
@@ -141,33 +214,51 @@ bool Flight::build() {
     _headLock.on = _headLock.started = true;
     _nodeY = _head.getBody()->GetPosition().y * PhysicsObject::kUnitsPerMetre;
 
-    if (_plan.stones) {
-        const e2d::ValueMap& bodies = FlyingData::stoneBodies();
-        for (const auto& placement :
-             FlyingData::stoneLayout([this](int lo, int hi) { return randomRange(lo, hi); })) {
-            auto body = bodies.find(std::to_string(placement.kind));
-            if (body == bodies.end() || body->second.getType() != e2d::Value::Type::MAP) continue;
-            auto stone = std::make_unique<SimBody>();
-            stone->buildBody(&_world, body->second.asValueMap());
-            if (!stone->getBody()) continue;
-            stone->setTransform(placement.position, 0.0f);
-            stone->getBody()->SetLinearVelocity(placement.velocity);
-            _stones.push_back(std::move(stone));
-        }
-    }
-    // The stones are placed at the tap and drift for the two seconds before the first burn.
-    for (int i = 0; i < 121; ++i) {
-        RocketObject::lockVertical(_head.getBody());
-        for (const auto& stage : _stages)
-            RocketObject::lockVertical(stage->part.getBody());
-        _world.Step(FlightSimulator::kStep, 10, 10);
-    }
+    if (_plan.stones) placeStones();
     // The launch: the bottom stage's first burn, and the head reporting its height.
     _stages.back()->remaining = RocketBody::kLaunchBurn;
     _stages.back()->force = _stages.back()->pushPower;
     _stages.back()->firstBurn.schedule();
     _locationUpdate.schedule();
     return true;
+}
+
+void Flight::placeStones() {
+    const auto layout = FlyingData::stoneLayout([this](int lo, int hi) { return randomRange(lo, hi); });
+    float nose = _head.getBody()->GetPosition().y;
+    for (b2Fixture* f = _head.getBody()->GetFixtureList(); f; f = f->GetNext())
+        nose = std::max(nose, f->GetAABB(0).upperBound.y);
+    const DriftedStones& drifted = driftedStones(_plan.seed, layout);
+    if (drifted.lowest > nose + 0.1f) {
+        // The stones never came near the rocket on the tower: they start where they drifted to.
+        for (const StoneStart& start : drifted.stones) {
+            auto stone = std::make_unique<SimBody>();
+            stone->buildBody(&_world, *stoneBody(start.kind));
+            b2Body* body = stone->getBody();
+            body->SetTransform(start.position, start.angle);
+            body->SetLinearVelocity(start.velocity);
+            body->SetAngularVelocity(start.spin);
+            _stones.push_back(std::move(stone));
+        }
+        return;
+    }
+    for (const auto& placement : layout) {
+        const e2d::ValueMap* definition = stoneBody(placement.kind);
+        if (!definition) continue;
+        auto stone = std::make_unique<SimBody>();
+        stone->buildBody(&_world, *definition);
+        if (!stone->getBody()) continue;
+        stone->setTransform(placement.position, 0.0f);
+        stone->getBody()->SetLinearVelocity(placement.velocity);
+        _stones.push_back(std::move(stone));
+    }
+    // A tall rocket stands among the stones: they drift around it for the two seconds.
+    for (int i = 0; i < kPrelaunchSteps; ++i) {
+        RocketObject::lockVertical(_head.getBody());
+        for (const auto& stage : _stages)
+            RocketObject::lockVertical(stage->part.getBody());
+        _world.Step(FlightSimulator::kStep, 10, 10);
+    }
 }
 
 void Flight::release(Stage& stage) {
@@ -237,11 +328,17 @@ void Flight::dropLeftBehind() {
     auto behind = [&](b2Body* body) {
         return body && body->GetPosition().y < foot && body->GetLinearVelocity().y < speed;
     };
+    // Stones beside the rocket's path (past its widest part and a stone's size) that drift further
+    // out never come back to it.
+    auto aside = [](b2Body* body) {
+        const float x = body->GetPosition().x;
+        return std::fabs(x) > kReach && x * body->GetLinearVelocity().x >= 0.0f;
+    };
     for (const auto& stage : _dropped)
         if (behind(stage->part.getBody())) stage->part.destroyBody();
     _stones.erase(std::remove_if(_stones.begin(), _stones.end(),
                                  [&](const std::unique_ptr<SimBody>& stone) {
-                                     if (!behind(stone->getBody())) return false;
+                                     if (!behind(stone->getBody()) && !aside(stone->getBody())) return false;
                                      stone->destroyBody();
                                      return true;
                                  }),

@@ -38,6 +38,7 @@ const char* const kSpeedCheck = "RocketFlyLayer::speedViewCheckStep";
 const char* const kLaunchDelay = "RocketFlyLayer::launchDelay";
 const char* const kLaunchShake = "RocketFlyLayer::launchShakeStep";
 const char* const kLaunchSmoke = "RocketFlyLayer::launchSmokeStep";
+const char* const kSmokeStep = "RocketFlyLayer::smokeStep";
 const char* const kPushScreen = "RocketFlyLayer::pushScreenBySpeedStep";
 
 constexpr int kZSceneRoot = 2;
@@ -101,11 +102,20 @@ bool RocketFlyLayer::SmokeSprite::init(e2d::SpriteFrame* frame) {
     setScale(randomThousandths(333, 999));
     if (e2d::Random::range(0, 2) == 0) {
         setColor(e2d::Color3B(255, static_cast<uint8_t>(e2d::Random::range(63, 127)), 0));
-        setBlendFunc(e2d::BlendFunc::ADDITIVE);
+        _glow = true;
+        // A picture with straight alpha cannot glow through the ordinary blend: it takes the additive one.
+        if (getBlendFunc() != e2d::BlendFunc::ALPHA_PREMULTIPLIED) setBlendFunc(e2d::BlendFunc::ADDITIVE);
         _fadeSpeed *= 1.66667f;
     }
-    scheduleUpdate();
     return true;
+}
+
+void RocketFlyLayer::SmokeSprite::draw(e2d::Renderer* renderer, const e2d::Mat4& transform, uint32_t flags) {
+    e2d::Sprite::draw(renderer, transform, flags);
+    if (!_glow || getBlendFunc() != e2d::BlendFunc::ALPHA_PREMULTIPLIED) return;
+    // The colour already carries the opacity; without alpha the picture adds to what lies below.
+    _quad.bl.colors.a = _quad.br.colors.a = _quad.tl.colors.a = _quad.tr.colors.a = 0;
+    _colorsDirty = true;
 }
 
 void RocketFlyLayer::SmokeSprite::update(float dt) {
@@ -389,6 +399,7 @@ void RocketFlyLayer::startLaunch() {
     schedule([this](float dt) { launchShakeStep(dt); }, kLaunchShake);
     scheduleOnce([this](float dt) { launchDelay(dt); }, kLaunchDelaySeconds, kLaunchDelay);
     schedule([this](float dt) { launchSmokeStep(dt); }, kLaunchSmoke);
+    schedule([this](float dt) { smokeStep(dt); }, kSmokeStep);
     FlyingData::getInstance()->prepareLaunch();
 }
 
@@ -417,6 +428,13 @@ void RocketFlyLayer::launchSmokeStep(float) {
     for (int i = 0; i < puffs; ++i)
         if (SmokeSprite* puff = SmokeSprite::create(_smokeFrame.get()))
             _smokeNode->addChild(puff, e2d::Random::range(0, 20));
+}
+
+void RocketFlyLayer::smokeStep(float dt) {
+    // From the back: a puff that has faded out leaves the list while it is walked.
+    const std::vector<e2d::Node*>& puffs = _smokeNode->getChildren();
+    for (size_t i = puffs.size(); i-- > 0;)
+        static_cast<SmokeSprite*>(puffs[i])->update(dt);
 }
 
 void RocketFlyLayer::physicsStep(float dt) {

@@ -29,15 +29,20 @@ class SpineAnimation;
 
 class RocketFlyLayer : public e2d::Node {
   public:
-    // One smoke puff of the launch: drifts, turns, grows and fades, then removes itself.
+    // One smoke puff of the launch: drifts, turns, grows and fades, then removes itself. The flight
+    // layer steps every puff in one go. A glowing puff is drawn additively: with a premultiplied
+    // picture that is the ordinary blend with no alpha, so that glowing and plain puffs draw together.
     class SmokeSprite : public e2d::Sprite {
       public:
         static SmokeSprite* create(e2d::SpriteFrame* frame);
         bool init(e2d::SpriteFrame* frame);
         void update(float dt) override;
+        void draw(e2d::Renderer* renderer, const e2d::Mat4& transform, uint32_t flags) override;
+        bool isGlowing() const { return _glow; }
 
       private:
         using e2d::Sprite::init;
+        bool _glow = false;
         e2d::Vec2 _velocity;
         float _rotationSpeed = 0.0f;
         float _fadeSpeed = 0.0f;
@@ -75,6 +80,7 @@ class RocketFlyLayer : public e2d::Node {
     void launchDelay(float dt);
     void launchShakeStep(float dt);
     void launchSmokeStep(float dt);
+    void smokeStep(float dt);
     void physicsStep(float dt);
     void schedulePhysics();
     void unschedulePhysics();

@@ -218,12 +218,13 @@ void HttpClient::workerLoop() {
 }
 
 size_t HttpClient::dispatchResponseCallbacks() {
+    std::unique_lock<std::mutex> lock(_mutex);
+    if (_outbox.empty()) return 0;
+    // Made only when there is something to hand over: a deque allocates as it is made, and this runs
+    // every frame.
     std::deque<std::pair<HttpRequest::Callback, HttpResponse>> ready;
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        if (_outbox.empty()) return 0;
-        ready.swap(_outbox);
-    }
+    ready.swap(_outbox);
+    lock.unlock();
     for (auto& [callback, response] : ready) {
         --_pending;
         if (callback) callback(response);

@@ -31,9 +31,11 @@ b2Vec2 pairDirection(int a, int b) {
     return {std::cos(angle), std::sin(angle)};
 }
 
+// Collects into a list the world keeps, so that a step allocates nothing once it has grown.
 class FixtureCollector : public b2QueryCallback {
   public:
-    std::vector<b2Fixture*> fixtures;
+    explicit FixtureCollector(std::vector<b2Fixture*>& out) : fixtures(out) { fixtures.clear(); }
+    std::vector<b2Fixture*>& fixtures;
     bool ReportFixture(b2Fixture* fixture) override {
         b2Shape::Type type = fixture->GetType();
         if (!fixture->IsSensor() && (type == b2Shape::e_circle || type == b2Shape::e_polygon))
@@ -396,7 +398,7 @@ void ParticleWorld::solveCollisions() {
     }
     all.lowerBound -= b2Vec2(r, r);
     all.upperBound += b2Vec2(r, r);
-    FixtureCollector collector;
+    FixtureCollector collector(_fixtureScratch);
     _world->QueryAABB(&collector, all);
     float mass = getParticleMass();
     for (b2Fixture* fixture : collector.fixtures) {

@@ -193,6 +193,8 @@ class ParticleWorld {
     b2World* _world;
     ParticleWorldDef _def;
     std::vector<b2Vec2> _positions;
+    // The fixtures near the particles, gathered again every step.
+    std::vector<b2Fixture*> _fixtureScratch;
     std::vector<b2Vec2> _velocities;
     std::vector<uint32_t> _flags;
     std::vector<ParticleGroup*> _groupOf;

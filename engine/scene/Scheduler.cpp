@@ -136,6 +136,9 @@ void Scheduler::unscheduleAll() {
 }
 
 void Scheduler::pauseTarget(const void* target) {
+    // A target with nothing scheduled has nothing to pause: what it schedules later says itself
+    // whether it starts paused. Nodes leaving the scene with nothing scheduled then cost nothing here.
+    if (!findTimers(target) && _updateIndex.find(target) == _updateIndex.end()) return;
     _pausedTargets.insert(target);
 }
 
@@ -244,6 +247,9 @@ void Scheduler::update(float dt) {
 // keys of dropped targets are erased, the others reassigned), and the order of updates is total, so
 // an unstable sort gives the stable result without a buffer.
 void Scheduler::compact() {
+    // Nothing died and nothing arrived during a frame: nothing to do (a node that goes away with
+    // nothing scheduled lands here on every removal).
+    if (!_needsCompact) return;
     _needsCompact = false;
     _updates.erase(
         std::remove_if(_updates.begin(), _updates.end(), [](const UpdateEntry& u) { return u.dead; }),

@@ -89,7 +89,7 @@ class Scheduler : public Ref {
     std::unordered_map<const void*, size_t> _updateIndex;
     std::vector<TargetTimers> _timers;
     std::unordered_map<const void*, size_t> _timerIndex;
-    // Paused targets, whether or not they have anything scheduled.
+    // Paused targets that have something scheduled (or had when they were paused).
     std::unordered_set<const void*> _pausedTargets;
     uint64_t _updateOrder = 0;
     uint64_t _timerId = 0;

@@ -1,6 +1,9 @@
 #include "desktop/Autoplay.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "Flight/FlyingData.h"
@@ -83,7 +86,8 @@ PlanetData* currentPlanet() {
 
 }  // namespace
 
-Autoplay::Autoplay(uint64_t seed, const AutoplayMix& mix) : _random(seed ^ 0x6f7276616e65ULL), _mix(mix) {
+Autoplay::Autoplay(uint64_t seed, const AutoplayMix& mix, int64_t flightLimit)
+    : _random(seed ^ 0x6f7276616e65ULL), _flightLimit(flightLimit), _mix(mix) {
     _mix.low = std::clamp(_mix.low, 0.0, 1.0);
     _mix.high = std::clamp(_mix.high, _mix.low, 1.0);
     _mix.miss = std::clamp(_mix.miss, 0.0, 1.0);
@@ -135,6 +139,9 @@ void Autoplay::noteFlight() {
         if (head->isLanded()) ++_tally.landings;
         if (head->isExploded()) ++_tally.crashes;
         _tally.bestHeight = std::max(_tally.bestHeight, FlyingData::getInstance()->getBestRecord());
+        const int64_t ended = _tally.landings + _tally.crashes;
+        if (ended % 50 == 0) report();
+        if (_flightLimit > 0 && ended >= _flightLimit) e2d::Director::getInstance()->end();
     }
 }
 
@@ -257,6 +264,7 @@ void Autoplay::step(e2d::View* view, float dt) {
     _cooldown -= dt;
     _idle += dt;
     noteFlight();
+    if (RocketFlyLayer::instance || RocketLaunchPrepare::instance) _unknownFor = 0.0;
     if (playWindow(view)) return;
     if (playPanel(view)) return;
     if (playDiedPanel(view)) return;
@@ -267,6 +275,11 @@ void Autoplay::step(e2d::View* view, float dt) {
     }
     if (playOtherScreens(view)) return;
     // A screen it does not know: a swipe (the planet list travels by it), then the back key.
+    _unknownFor += dt;
+    if (_unknownFor > 60.0 && !_toldUnknown) {
+        _toldUnknown = true;
+        e2d::logWarning("autoplay: no screen it knows for a minute; swiping and pressing back");
+    }
     if (_idle > 6.0 && _cooldown <= 0.0) {
         const e2d::Size visible = e2d::Director::getInstance()->getVisibleSize();
         if (_idle < 12.0) {
@@ -280,6 +293,18 @@ void Autoplay::step(e2d::View* view, float dt) {
         }
         wait(1.5, 2.5);
     }
+}
+
+// Every fifty flights: the tally and the process's resident memory, for soaks to follow.
+void Autoplay::report() {
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    const double mib =
+        static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    e2d::log("%s; resident %.1f MiB", summary().c_str(), mib);
 }
 
 std::string Autoplay::summary() const {

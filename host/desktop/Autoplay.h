@@ -45,7 +45,8 @@ class Autoplay {
         int64_t bestHeight = 0;
     };
 
-    Autoplay(uint64_t seed, const AutoplayMix& mix);
+    // With a flight limit, the run ends (the Director's end) once that many flights have ended.
+    Autoplay(uint64_t seed, const AutoplayMix& mix, int64_t flightLimit = -1);
 
     // Looks at the screen and touches what a player would; call once a frame before the frame runs.
     void step(e2d::View* view, float dt);
@@ -66,7 +67,12 @@ class Autoplay {
     void wait(double lo, double hi);
     double uniform(double lo, double hi);
 
+    void report();
+
     std::mt19937_64 _random;
+    int64_t _flightLimit = -1;
+    double _unknownFor = 0.0;
+    bool _toldUnknown = false;
     AutoplayMix _mix;
     Tally _tally;
     double _cooldown = 1.0;

@@ -39,7 +39,7 @@ const char* usageText() {
     return "usage: orvane [--headless] [--window WxH] [--data-dir DIR] [--resources DIR] [--seed N]\n"
            "              [--now EPOCH] [--fixed-dt | --real-dt] [--frames N | --seconds S]\n"
            "              [--screenshot T:FILE]... [--input FILE] [--scene NAME[:ARG]]\n"
-           "              [--autoplay [--autoplay-mix LO:HI:MISS]] [--no-fill]\n"
+           "              [--autoplay [--autoplay-mix LO:HI:MISS] [--autoplay-flights N]] [--no-fill]\n"
            "              [--server-url URL] [--webtime-url URL] [--ads-server-url URL]\n"
            "              [--frame-stats]\n";
 }
@@ -64,6 +64,7 @@ const char* helpText() {
            "  --autoplay            the built-in player: plays the game through the touch path\n"
            "  --autoplay-mix LO:HI:MISS  it taps each timing window once LO..HI of it has passed and\n"
            "                        leaves MISS of the windows to run out (default 0.55:0.99:0.05)\n"
+           "  --autoplay-flights N  the run ends once the built-in player has flown N flights\n"
            "  --no-fill             every frame runs and draws, but no pixel is filled: for long\n"
            "                        headless runs (soaks), where pictures do not matter\n"
            "  --server-url URL      the game-settings server (default: servers.json of the data folder)\n"
@@ -210,6 +211,12 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         } else if (name == "--autoplay") {
             if (!flag()) return false;
             out.autoplay = true;
+        } else if (name == "--autoplay-flights") {
+            if (!takeValue(v)) return false;
+            if (!toInt(v, out.autoplayFlights) || out.autoplayFlights < 1) {
+                error = "--autoplay-flights wants a whole number >= 1, not \"" + v + "\"";
+                return false;
+            }
         } else if (name == "--frame-stats") {
             if (!flag()) return false;
             out.frameStats = true;

@@ -13,6 +13,7 @@
 //   --input FILE          scripted input
 //   --scene NAME          a development scene instead of the game
 //   --autoplay            the built-in player: plays the game loop through the touch path
+//   --autoplay-flights N  the run ends once the built-in player has flown N flights
 //   --no-fill             frames run and draw, but no pixel is filled (long headless runs)
 //   --autoplay-mix LO:HI:MISS  it taps each window once LO..HI of it has passed and lets MISS of them
 //                         run out (default 0.55:0.99:0.05)
@@ -52,6 +53,7 @@ struct CommandLine {
     double autoplayLow = 0.55;
     double autoplayHigh = 0.99;
     double autoplayMiss = 0.05;
+    int64_t autoplayFlights = -1;  // -1: no limit
     // Server addresses (http:// or https://, or empty for none).
     std::optional<std::string> serverUrl;
     std::optional<std::string> webtimeUrl;

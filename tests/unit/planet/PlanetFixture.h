@@ -16,6 +16,7 @@
 #include "Animate/FrameResource.h"
 #include "Animate/SpineResource.h"
 #include "Flight/FlyingData.h"
+#include "Flight/RocketObject.h"
 #include "Frame/GamePlayScene.h"
 #include "Planet/PeopleView.h"
 #include "Planet/PlanetPageLinks.h"
@@ -90,6 +91,12 @@ class PlanetFixture : public ::testing::Test {
         e2d::Director::destroyInstance();
         PlanetPageLinks::setObserver(nullptr);
         resetGame();
+        // The process-wide animation caches, so that every test starts as the game does.
+        RocketObject::ParticleCache::release();
+        PeopleView::FrameCache::release();
+        FrameResource::clearCachedAnimation();
+        SpineResource::clearCachedResources();
+        AtlasResource::clearCachedAtalas();
         AudioEffect::clearEffects();
         AudioHostServices::clear();
         HostServices::clear();
