@@ -7,19 +7,13 @@
 #include <time.h>
 
 #include "Effects/EffectShake.h"
-#include "Frame/AppDelegate.h"
-#include "Frame/GamePlayScene.h"
-#include "engine/base/FileUtils.h"
-#include "engine/base/Random.h"
-#include "engine/platform/headless/HeadlessView.h"
 #include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
 
 #include "alloc_counter.h"
 #include "frame_stats.h"
+#include "play_stage.h"
 
 using namespace e2d;
 
@@ -29,34 +23,8 @@ double threadCpuSeconds() {
     return bench::threadCpuMs() / 1e3;
 }
 
-HeadlessView* view() {
-    static HeadlessView* v = [] {
-        FileUtils::getInstance()->setResourceRoot(ORVANE_DEFAULT_RESOURCES);
-        HeadlessView* made = HeadlessView::create(720, 1280);
-        if (made) made->retain();
-        return made;
-    }();
-    return v;
-}
-
-bool startPlayScene() {
-    if (!view()) return false;
-    Director* director = Director::getInstance();
-    director->setOpenGLView(view());
-    AppDelegate::setUpDisplay(view());
-    director->addFrameHook([] { TextureCache::getInstance()->processAsyncCompletions(); });
-    Random::seed(7);
-    Scene* scene = GamePlayScene::createScene();
-    if (!scene) return false;
-    director->runWithScene(scene);
-    // Past the black cover and the first light.
-    for (int i = 0; i < 240; ++i)
-        director->mainLoop(1.0f / 60.0f);
-    return true;
-}
-
 void BM_PlaySceneFrame(benchmark::State& state) {
-    if (!startPlayScene()) {
+    if (!bench::startPlayScene()) {
         state.SkipWithError("no headless view or play scene");
         return;
     }
@@ -87,11 +55,11 @@ BENCHMARK(BM_PlaySceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinT
 
 // What a shake costs when it starts: one program compiled and bound for the effect.
 void BM_ShakeEffectCreate(benchmark::State& state) {
-    if (!view()) {
+    if (!bench::playView()) {
         state.SkipWithError("no headless view");
         return;
     }
-    view()->makeCurrent();
+    bench::playView()->makeCurrent();
     AutoreleasePool pool;
     for (auto _ : state) {
         benchmark::DoNotOptimize(EffectBoomShake::create());

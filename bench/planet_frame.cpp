@@ -1,17 +1,18 @@
 // The home planet in steady state, headless at 720 x 1280: the play scene with the planet layer of a
-// colony showing 30 walkers, 33 coins, 10 refugees, the chest and a satellite. Reports the main
-// thread's CPU per frame (the whole frame: the layer, the back lights, the star field and the screen
-// sprite, drawn through the software rasteriser), draw calls, and the heap allocations of the main
-// thread per frame, and the same scene without the planet for comparison. A second benchmark plays a
+// colony showing 30 walkers, 33 coins, 10 refugees, the chest and a satellite, with and without the
+// planet list panel over it. Reports the main thread's CPU per frame (the whole frame: the layer, the
+// back lights, the star field and the screen sprite, drawn through the software rasteriser), draw
+// calls and the heap allocations of the main thread per frame, and the same scene without the planet
+// for comparison (the layer's own share is the difference). A second benchmark plays a
 // whole landing that colonises a planet and reports its frames, the worst among them and the worst of
 // the colonisation moment (the fireworks and the celebration).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -98,6 +99,8 @@ bool openColony() {
     manage->updateFilterRefugee();
     manage->updateLandingPlanet(size_t(colony->getInfo()->index));
     SatelliteManageData::getInstance()->getSatellites().begin()->second->setPlanetId(1001);
+    // No welcome page over the planet: it is not part of the planet's steady state.
+    manage->closeFirstLaunch();
     if (!startScene()) return false;
     for (int i = 0; i < 60 * 4 && !(PlanetViewLayer::instance && PlanetViewLayer::instance->isPlanetBuilt());
          ++i)
@@ -133,7 +136,8 @@ void measureFrames(benchmark::State& state) {
         glFinish();
         allocations += made;
         framesAllocating += made > 0;
-        if (made > 0 && std::getenv("PLANET_BENCH_TRACE")) std::fprintf(stderr, "frame %zu allocs %ld\n", draws.size(), made);
+        if (made > 0 && std::getenv("PLANET_BENCH_TRACE"))
+            std::fprintf(stderr, "frame %zu allocs %ld\n", draws.size(), made);
         const int drawCalls = director->getRenderer()->getDrawCalls();
         drawMin = std::min(drawMin, drawCalls);
         drawMax = std::max(drawMax, drawCalls);
@@ -149,7 +153,8 @@ void measureFrames(benchmark::State& state) {
     state.counters["draw_calls_max"] = benchmark::Counter(drawMax);
 }
 
-void BM_PlanetLayerSteadyFrame(benchmark::State& state) {
+// The whole planet screen: the layer and the planet list panel over it.
+void BM_PlanetScreenSteadyFrame(benchmark::State& state) {
     if (!openColony()) {
         state.SkipWithError("no headless view, or the colony did not show its full crowd");
         return;
@@ -157,9 +162,23 @@ void BM_PlanetLayerSteadyFrame(benchmark::State& state) {
     measureFrames(state);
     Director::destroyInstance();
 }
+BENCHMARK(BM_PlanetScreenSteadyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1200);
+
+// The planet layer alone: the panel taken away.
+void BM_PlanetLayerSteadyFrame(benchmark::State& state) {
+    if (!openColony()) {
+        state.SkipWithError("no headless view, or the colony did not show its full crowd");
+        return;
+    }
+    GamePlayScene::instance->getUIHolder()->removeAllChildren();
+    for (int i = 0; i < 10; ++i)
+        frame();
+    measureFrames(state);
+    Director::destroyInstance();
+}
 BENCHMARK(BM_PlanetLayerSteadyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1200);
 
-// The same frame with the planet layer taken away: what the play scene costs around it.
+// The same frame with the planet layer and the panel taken away: what the play scene costs around them.
 void BM_PlaySceneWithoutPlanetFrame(benchmark::State& state) {
     if (!openColony()) {
         state.SkipWithError("no headless view or play scene");
@@ -210,6 +229,12 @@ void BM_LandingColonisation(benchmark::State& state) {
         }
         bench::reportSpread(state, "landing_", all);
         bench::reportSpread(state, "celebration_", celebration);
+        // When the worst frames come, in seconds from the flash.
+        const auto worst = std::max_element(all.begin(), all.end()) - all.begin();
+        state.counters["landing_worst_at_s"] = double(worst) / 60.0;
+        const auto worstCelebration =
+            std::max_element(celebration.begin(), celebration.end()) - celebration.begin();
+        state.counters["celebration_worst_at_s"] = double(celebrationFrom + worstCelebration) / 60.0;
         Director::destroyInstance();
     }
 }

@@ -8,6 +8,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/headless/HeadlessContext.h"
+#include "engine/render/GL.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
@@ -70,7 +71,9 @@ void BM_LabelSetString200(benchmark::State& state) {
 BENCHMARK(BM_LabelSetString200);
 
 // A frame of 100 labels (about 20 characters each). First arg 1: with outline and shadow; 2: with outline
-// and a soft shadow (blur radius 2, as the game's title styles have it). Second arg 0:
+// and a soft shadow (blur radius 2, as the game's title styles have it: nine shadow copies, measured on
+// the labels' own part only, as the software rasteriser's fill of them is no figure of a device's).
+// Second arg 0:
 // the whole frame, visited and rendered; 1: the labels' own part only (visiting, which builds and
 // queues their commands), with the renderer's work left out of the timing.
 void BM_Draw100Labels(benchmark::State& state) {
@@ -105,6 +108,8 @@ void BM_Draw100Labels(benchmark::State& state) {
         target->end(&renderer);
         if (visitOnly) state.PauseTiming();
         renderer.render();
+        // Untimed, the driver's queue must not grow without end.
+        if (visitOnly) glFinish();
         if (visitOnly) state.ResumeTiming();
         drawCalls = renderer.getDrawCalls();
     }
@@ -113,7 +118,6 @@ void BM_Draw100Labels(benchmark::State& state) {
 BENCHMARK(BM_Draw100Labels)
     ->Args({0, 0})
     ->Args({1, 0})
-    ->Args({2, 0})
     ->Args({0, 1})
     ->Args({1, 1})
     ->Args({2, 1})

@@ -151,12 +151,12 @@ class AdsGroupController {
 
     void _clearTables();
     // The packaged setting, with the server's versions and extra arguments when useServerCopy and the
-    // server copy is at least as new.
+    // server copy is at least as new (then isServerCopy is set).
     void _loadSetting(bool useServerCopy);
     void _buildTables(const rapidjson::Value& scenes, const rapidjson::Value& queues,
                       const rapidjson::Value& units);
-    // The queue, or null when the scene is unknown or its queue id is 0 (whether the queue exists
-    // or not is left to the caller).
+    // The scene's queue id; false when the scene is unknown or names no queue (id 0). Whether that
+    // queue exists is left to the caller.
     bool _sceneQueueID(const std::string& scene, int* queueID) const;
     void _sendServerOrder(bool mainServer);
 

@@ -1,5 +1,6 @@
 // The controller's state as text, for the maintainers' status page and logs.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -63,10 +64,14 @@ std::vector<std::string> AdsGroupController::describeState() const {
             line += "queue " + std::to_string(id) + (queue->isReady(0) ? " (ready)" : " (not ready)");
         AdsType type = AdsTypeNone;
         if (queue && queue->getFirstUnitType(&type) && isNoAds(type)) line += " (no-ads)";
-        std::string list;
-        for (const std::string& name : names)
-            list += (list.empty() ? "" : ", ") + name;
-        lines.push_back(line + ": " + list);
+        line += ": ";
+        bool firstName = true;
+        for (const std::string& name : names) {
+            if (!firstName) line += ", ";
+            line += name;
+            firstName = false;
+        }
+        lines.push_back(line);
     }
     for (const auto& [id, queue] : _queues) {
         int loaded = 0, total = 0, steps = 0;
@@ -78,7 +83,8 @@ std::vector<std::string> AdsGroupController::describeState() const {
         std::string line = buffer;
         if (queue->isLoading()) {
             std::snprintf(buffer, sizeof buffer, ", loading step %d (%d%%)%s", steps,
-                          int(progress * 100.0f + 0.5f), queue->isWaitingMode() ? ", waiting for loads" : "");
+                          int(std::lround(progress * 100.0f)),
+                          queue->isWaitingMode() ? ", waiting for loads" : "");
             line += buffer;
         } else {
             line += ", idle";

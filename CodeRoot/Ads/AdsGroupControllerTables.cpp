@@ -1,7 +1,6 @@
 // Building the controller's scenes, queues and units from the ad tables in force.
 #include <rapidjson/document.h>
 
-#include <cstring>
 #include <set>
 
 #include "Ads/AdsGroupController.h"
@@ -200,6 +199,7 @@ std::vector<AdsUnit*> AdsGroupController::getInitUnits() const {
             first.emplace(std::pair<int, int>(unit->getPlatform(), unit->getType()), unit);
     }
     std::vector<AdsUnit*> units;
+    units.reserve(first.size());
     for (const auto& [key, unit] : first)
         units.push_back(unit);
     return units;

@@ -15,9 +15,7 @@ ParticleConfig* ParticleConfig::create(const std::string& plistPath) {
     return config;
 }
 
-ParticleConfig::~ParticleConfig() {
-    if (_texture) _texture->release();
-}
+ParticleConfig::~ParticleConfig() = default;
 
 std::string ParticleConfig::resolveTexturePath(const std::string& plistPath,
                                                const std::string& textureFileName) {
@@ -51,11 +49,6 @@ bool ParticleConfig::init(const std::string& plistPath) {
         return false;
     }
     _texturePath = resolveTexturePath(plistPath, _settings.textureFileName);
-    if (!_texturePath.empty()) {
-        if (e2d::Texture2D* texture = e2d::TextureCache::getInstance()->addImage(_texturePath)) {
-            texture->retain();
-            _texture = texture;
-        }
-    }
+    if (!_texturePath.empty()) _texture = e2d::TextureCache::getInstance()->addImage(_texturePath);
     return true;
 }

@@ -25,7 +25,7 @@ class ParticleConfig : public e2d::Ref {
     const std::string& getConfigName() const { return _settings.configName; }
     int getEmitterType() const { return static_cast<int>(_settings.mode); }
     float getParticleLifespan() const { return _settings.life; }
-    e2d::Texture2D* getTexture() const { return _texture; }
+    e2d::Texture2D* getTexture() const { return _texture.get(); }
     bool isYCoordFlipped() const { return _settings.yCoordFlipped == -1; }
     // The path the texture was looked for at ("" when the file names none).
     const std::string& getTexturePath() const { return _texturePath; }
@@ -38,6 +38,6 @@ class ParticleConfig : public e2d::Ref {
     bool init(const std::string& plistPath);
 
     e2d::ParticleSettings _settings;
-    e2d::Texture2D* _texture = nullptr;  // retained
+    e2d::RefPtr<e2d::Texture2D> _texture;
     std::string _texturePath;
 };

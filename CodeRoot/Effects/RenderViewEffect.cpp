@@ -10,20 +10,17 @@ RenderViewEffect* RenderViewEffect::create() {
     return e2d::createAutoreleased<RenderViewEffect>();
 }
 
-RenderViewEffect::~RenderViewEffect() {
-    if (_programState) _programState->release();
-    if (_program) _program->release();
-}
+RenderViewEffect::~RenderViewEffect() = default;
 
 bool RenderViewEffect::init() {
     return initWithFragment(GLProgramFree::_GL_None);
 }
 
 bool RenderViewEffect::initWithFragment(const char* fragmentSource) {
-    _program = GLProgramFree::createFreeWithFragment(fragmentSource);
+    _program = e2d::RefPtr<e2d::GLProgram>::adopt(GLProgramFree::createFreeWithFragment(fragmentSource));
     if (!_program) return false;
-    _programState = GLProgramStateFree::createFree(_program);
-    return _programState != nullptr;
+    _programState = e2d::RefPtr<e2d::ProgramState>::adopt(GLProgramStateFree::createFree(_program.get()));
+    return static_cast<bool>(_programState);
 }
 
 void RenderViewEffect::bindNormalMap() {
@@ -36,5 +33,5 @@ void RenderViewEffect::startEffect(RenderViewSprite* sprite) {
     _sprite = sprite;
     if (!sprite) return;
     sprite->setColor(_tint);
-    sprite->setProgramState(_programState);
+    sprite->setProgramState(_programState.get());
 }

@@ -28,8 +28,8 @@ class RenderViewEffect : public e2d::Ref {
 
     RenderViewSprite* getSprite() const { return _sprite; }
     const e2d::Color3B& getTint() const { return _tint; }
-    e2d::GLProgram* getProgram() const { return _program; }
-    e2d::ProgramState* getProgramState() const { return _programState; }
+    e2d::GLProgram* getProgram() const { return _program.get(); }
+    e2d::ProgramState* getProgramState() const { return _programState.get(); }
 
   protected:
     RenderViewEffect() = default;
@@ -43,6 +43,6 @@ class RenderViewEffect : public e2d::Ref {
 
     RenderViewSprite* _sprite = nullptr;  // not retained: the sprite holds the effect
     e2d::Color3B _tint = e2d::Color3B::WHITE;
-    e2d::GLProgram* _program = nullptr;          // retained
-    e2d::ProgramState* _programState = nullptr;  // retained
+    e2d::RefPtr<e2d::GLProgram> _program;
+    e2d::RefPtr<e2d::ProgramState> _programState;
 };

@@ -12,15 +12,12 @@ RenderViewNode* RenderViewNode::create(const e2d::Size& size, e2d::PixelFormat p
     return create(int(size.width), int(size.height), pixelFormat);
 }
 
-RenderViewNode::~RenderViewNode() {
-    if (_renderTexture) _renderTexture->release();
-}
+RenderViewNode::~RenderViewNode() = default;
 
 bool RenderViewNode::init(int width, int height, e2d::PixelFormat pixelFormat) {
     if (!e2d::Node::init() || width <= 0 || height <= 0) return false;
     _renderTexture = e2d::RenderTexture::create(width, height, pixelFormat);
     if (!_renderTexture) return false;
-    _renderTexture->retain();
     setContentSize(e2d::Size(float(width), float(height)));
     return true;
 }

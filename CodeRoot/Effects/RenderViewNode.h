@@ -28,9 +28,9 @@ class RenderViewNode : public e2d::Node {
 
     // The picture as stored (bottom row first), autoreleased; nullptr without a picture.
     e2d::SpriteFrame* getSpriteFrame() const;
-    e2d::RenderTexture* getRenderTexture() const { return _renderTexture; }
+    e2d::RenderTexture* getRenderTexture() const { return _renderTexture.get(); }
 
   private:
     using e2d::Node::init;
-    e2d::RenderTexture* _renderTexture = nullptr;  // retained
+    e2d::RefPtr<e2d::RenderTexture> _renderTexture;
 };

@@ -8,10 +8,7 @@ RenderViewSprite* RenderViewSprite::create(RenderViewNode* node) {
     return e2d::createAutoreleased<RenderViewSprite>(node);
 }
 
-RenderViewSprite::~RenderViewSprite() {
-    if (_currentEffect) _currentEffect->release();
-    if (_defaultEffect) _defaultEffect->release();
-}
+RenderViewSprite::~RenderViewSprite() = default;
 
 bool RenderViewSprite::init(RenderViewNode* node) {
     e2d::SpriteFrame* frame = node ? node->getSpriteFrame() : nullptr;
@@ -26,24 +23,21 @@ bool RenderViewSprite::init(RenderViewNode* node) {
     }
     _defaultEffect = RenderViewEffect::create();
     if (!_defaultEffect) return false;
-    _defaultEffect->retain();
     setEffect(nullptr);
     scheduleUpdate();
     return true;
 }
 
 void RenderViewSprite::setEffect(RenderViewEffect* effect) {
-    if (!effect) effect = _defaultEffect;
-    if (!effect) return;
-    effect->retain();
-    effect->startEffect(this);
-    if (_currentEffect) _currentEffect->release();
-    _currentEffect = effect;
+    e2d::RefPtr<RenderViewEffect> next(effect ? effect : _defaultEffect.get());
+    if (!next) return;
+    next->startEffect(this);
+    _currentEffect = std::move(next);
 }
 
 void RenderViewSprite::update(float dt) {
     e2d::Sprite::update(dt);
     // The effect may end itself (and be released) while it runs.
-    e2d::RefPtr<RenderViewEffect> running(_currentEffect);
+    e2d::RefPtr<RenderViewEffect> running = _currentEffect;
     if (running) running->update(dt);
 }

@@ -21,11 +21,11 @@ class RenderViewSprite : public e2d::Sprite {
 
     // nullptr means the default effect.
     void setEffect(RenderViewEffect* effect);
-    RenderViewEffect* getEffect() const { return _currentEffect; }
-    RenderViewEffect* getDefaultEffect() const { return _defaultEffect; }
+    RenderViewEffect* getEffect() const { return _currentEffect.get(); }
+    RenderViewEffect* getDefaultEffect() const { return _defaultEffect.get(); }
 
   private:
     using e2d::Sprite::init;
-    RenderViewEffect* _defaultEffect = nullptr;  // retained
-    RenderViewEffect* _currentEffect = nullptr;  // retained
+    e2d::RefPtr<RenderViewEffect> _defaultEffect;
+    e2d::RefPtr<RenderViewEffect> _currentEffect;
 };

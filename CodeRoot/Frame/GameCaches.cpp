@@ -4,6 +4,7 @@
 #include "Animate/FrameResource.h"
 #include "Animate/SpineResource.h"
 #include "Planet/PeopleView.h"
+#include "Platform/AudioEffect.h"
 
 void releaseGameCaches() {
     // The caches of game objects hold animations of the caches below.
@@ -12,4 +13,5 @@ void releaseGameCaches() {
     SpineResource::clearCachedResources();
     AtlasResource::clearCachedAtalas();
     FrameResource::clearCachedAnimation();
+    AudioEffect::clearEffects();
 }

@@ -66,7 +66,20 @@ void GameUtils::init() {
 void GameUtils::startMainThreadCheck() {
     if (_mainThreadNode) return;
     _mainThreadNode = MainThreadNode::create();
-    if (_mainThreadNode) Director::getInstance()->setNotificationNode(_mainThreadNode.get());
+    if (!_mainThreadNode) return;
+    Director* director = Director::getInstance();
+    director->setNotificationNode(_mainThreadNode.get());
+    // The queue runs once the frame's steps are done and before it is drawn: work from other threads
+    // may remove nodes (a page closed by an ad's end), which must not happen while the frame's draw
+    // commands still refer to them.
+    static uint64_t hooked = 0;
+    if (hooked != director->getSerial()) {
+        hooked = director->getSerial();
+        director->addSteppedHook([] {
+            GameUtils* utils = GameUtils::peekInstance();
+            if (utils && utils->_mainThreadNode) utils->pumpMainThread();
+        });
+    }
 }
 
 void GameUtils::closeMainThreadCheck() {
@@ -140,13 +153,11 @@ MainThreadNode* MainThreadNode::create() {
 }
 
 bool MainThreadNode::init() {
-    if (!Node::init()) return false;
-    _utils = GameUtils::getInstance();
-    return true;
+    return Node::init();
 }
 
 void MainThreadNode::visit(Renderer*, const Mat4&, uint32_t) {
-    if (_utils) _utils->pumpMainThread();
+    // Nothing to draw; the queue it stands for runs between the frame's steps and its drawing.
 }
 
 // --- Events ---------------------------------------------------------------------------------------------

@@ -193,13 +193,11 @@ class GameUtils {
     friend class MainThreadNode;
 };
 
-// A node the engine visits after the running scene every frame; it runs the main-thread queue.
+// The node that stands for the main-thread queue while it runs: the queue is pumped once a frame, after
+// its steps and before its drawing, for as long as this node is the engine's notification node.
 class MainThreadNode : public e2d::Node {
   public:
     static MainThreadNode* create();
     bool init() override;
     void visit(e2d::Renderer* renderer, const e2d::Mat4& parentTransform, uint32_t parentFlags) override;
-
-  private:
-    GameUtils* _utils = nullptr;
 };

@@ -100,6 +100,8 @@ void ShopPage::grantFreeDiamond() {
 
 void ShopPage::upDateBtnState() {
     if (!_freeButton) return;
+    // A day that began while the game ran brings the allowance back.
+    UserPropertyData::getInstance()->rollOverDay();
     if (UserPropertyData::getInstance()->getFreeDiamondTime() > 0)
         _freeButton->unlockButton();
     else

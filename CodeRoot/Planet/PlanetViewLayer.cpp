@@ -148,6 +148,11 @@ void PlanetViewLayer::loadPlanetSkin(std::function<void()> then) {
         });
 }
 
+void PlanetViewLayer::cancelPlanetLoad() {
+    *_loadToken = ++_loadNumber;
+    _loadingPath.clear();
+}
+
 void PlanetViewLayer::clearPlanet() {
     // The box's labels go with the children: so does the callback that writes them.
     PlanetManageData::getInstance()->removePeopleCallback(this);

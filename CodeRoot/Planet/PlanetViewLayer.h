@@ -131,6 +131,7 @@ class PlanetViewLayer : public e2d::Node {
     // Loads the current planet's skin in the background, then calls `then` (once, only if nothing
     // has superseded this load and the layer still lives).
     void loadPlanetSkin(std::function<void()> then);
+    void cancelPlanetLoad();
     // Removes everything from the inner node and forgets every sub-view.
     void clearPlanet();
     void addWalker(float angle);

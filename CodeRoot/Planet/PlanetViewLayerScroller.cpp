@@ -107,6 +107,8 @@ void PlanetViewLayer::goLaunchRocket() {
     unschedule(kFireworkStep);
     stopScrollerSteps();
     stopPerSecondStep();
+    // A planet still loading is not built on the way out.
+    cancelPlanetLoad();
     auto* manage = PlanetManageData::getInstance();
     PlanetData* planet = manage->getCurrentPlanet();
     float endScale = 2.4f;

@@ -505,6 +505,8 @@ void RocketScrollerView::upDataGuide(float) {
 e2d::Node* RocketScrollerView::openWelcomePage() {
     auto* planets = PlanetManageData::getInstance();
     if (!planets->isFirstLaunch()) return nullptr;
+    // A start or a return from the background may fall on a new day.
+    UserPropertyData::getInstance()->rollOverDay();
     PageBase* page = nullptr;
     if (planets->getRefugeeNumber() >= kWelcomeRefugees || planets->getGoldProduction() >= kWelcomeGold) {
         page = OfflineIncomePage::create();

@@ -40,6 +40,11 @@ class UserPropertyData : public SavingData {
     // Whole days since the epoch (UTC) on the engine clock.
     static int todayDayNumber();
 
+    // On the first call of a new day: reports and zeroes the per-day counters, restores the
+    // free-diamond allowance and saves. Made at creation; the game calls it again when it comes back
+    // from the background and when the shop opens, so that a day that begins while it runs counts too.
+    void rollOverDay();
+
     bool needSignToday() const;
     // Counts today's sign-in once; does not save.
     void finishSignToday();
@@ -87,8 +92,6 @@ class UserPropertyData : public SavingData {
   private:
     UserPropertyData();
     ~UserPropertyData() override;
-
-    void rollOverDay();
 
     PropertyRefresh* _goldRefresh = nullptr;
     PropertyRefresh* _diamondRefresh = nullptr;

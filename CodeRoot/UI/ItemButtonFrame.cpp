@@ -4,9 +4,7 @@
 #include "UI/SmartLabel.h"
 #include "engine/render/SpriteFrame.h"
 
-ItemButtonFrame::~ItemButtonFrame() {
-    releaseFrames();
-}
+ItemButtonFrame::~ItemButtonFrame() = default;
 
 ItemButtonFrame* ItemButtonFrame::create(e2d::SpriteFrame* normal, e2d::SpriteFrame* pressed,
                                          e2d::SpriteFrame* locked) {
@@ -61,9 +59,6 @@ bool ItemButtonFrame::init(e2d::SpriteFrame* normal, e2d::SpriteFrame* pressed, 
     _normalFrame = normal;
     _pressedFrame = pressed;
     _lockedFrame = locked;
-    _normalFrame->retain();
-    _pressedFrame->retain();
-    _lockedFrame->retain();
     return true;
 }
 
@@ -77,10 +72,9 @@ bool ItemButtonFrame::init(e2d::SpriteFrame* normal, e2d::SpriteFrame* pressed, 
 }
 
 void ItemButtonFrame::releaseFrames() {
-    for (e2d::SpriteFrame** frame : {&_normalFrame, &_pressedFrame, &_lockedFrame}) {
-        if (*frame) (*frame)->release();
-        *frame = nullptr;
-    }
+    _normalFrame.reset();
+    _pressedFrame.reset();
+    _lockedFrame.reset();
 }
 
 void ItemButtonFrame::onExit() {
@@ -99,17 +93,17 @@ bool ItemButtonFrame::checkTouchInArea(e2d::Touch* touch) {
 }
 
 void ItemButtonFrame::effectLocked() {
-    show(_lockedFrame);
+    show(_lockedFrame.get());
 }
 
 void ItemButtonFrame::effectUnlocked() {
-    show(_normalFrame);
+    show(_normalFrame.get());
 }
 
 void ItemButtonFrame::effectReleased() {
-    show(_normalFrame);
+    show(_normalFrame.get());
 }
 
 void ItemButtonFrame::effectPressed() {
-    show(_pressedFrame);
+    show(_pressedFrame.get());
 }

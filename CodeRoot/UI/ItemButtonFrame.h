@@ -7,6 +7,7 @@
 
 #include "Effects/ShiningSprite.h"
 #include "UI/ItemButton.h"
+#include "engine/render/SpriteFrame.h"
 
 namespace e2d {
 class SpriteFrame;
@@ -44,9 +45,9 @@ class ItemButtonFrame : public ItemButton, public ShiningSprite {
     void effectReleased() override;
     void effectPressed() override;
 
-    e2d::SpriteFrame* getNormalFrame() const { return _normalFrame; }
-    e2d::SpriteFrame* getPressedFrame() const { return _pressedFrame; }
-    e2d::SpriteFrame* getLockedFrame() const { return _lockedFrame; }
+    e2d::SpriteFrame* getNormalFrame() const { return _normalFrame.get(); }
+    e2d::SpriteFrame* getPressedFrame() const { return _pressedFrame.get(); }
+    e2d::SpriteFrame* getLockedFrame() const { return _lockedFrame.get(); }
 
     ItemButtonFrame() = default;
     ~ItemButtonFrame() override;
@@ -58,7 +59,7 @@ class ItemButtonFrame : public ItemButton, public ShiningSprite {
     void releaseFrames();
     void show(e2d::SpriteFrame* frame);
 
-    e2d::SpriteFrame* _normalFrame = nullptr;   // retained
-    e2d::SpriteFrame* _pressedFrame = nullptr;  // retained
-    e2d::SpriteFrame* _lockedFrame = nullptr;   // retained
+    e2d::RefPtr<e2d::SpriteFrame> _normalFrame;
+    e2d::RefPtr<e2d::SpriteFrame> _pressedFrame;
+    e2d::RefPtr<e2d::SpriteFrame> _lockedFrame;
 };

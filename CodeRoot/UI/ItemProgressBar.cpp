@@ -24,9 +24,7 @@ float clamp01(float v) {
 
 ItemProgressBar::ItemProgressBar() = default;
 
-ItemProgressBar::~ItemProgressBar() {
-    if (_shaderState) _shaderState->release();
-}
+ItemProgressBar::~ItemProgressBar() = default;
 
 ItemProgressBar* ItemProgressBar::create(const std::string& frameName, const std::string& backFrameName) {
     return create(frameNamed(frameName), frameNamed(backFrameName));
@@ -63,15 +61,14 @@ e2d::GLProgram* ItemProgressBar::createGLProgramY() {
 
 void ItemProgressBar::releaseState() {
     if (!_shaderState) return;
-    if (getProgramState() == _shaderState) setProgramState(nullptr);
-    _shaderState->release();
-    _shaderState = nullptr;
+    if (getProgramState() == _shaderState.get()) setProgramState(nullptr);
+    _shaderState.reset();
 }
 
 void ItemProgressBar::bindState(e2d::GLProgram* program) {
     releaseState();
     if (!program) return;
-    _shaderState = GLProgramStateFree::createFree(program);
+    _shaderState = e2d::RefPtr<e2d::ProgramState>::adopt(GLProgramStateFree::createFree(program));
     _borderLocation = program->getUniformLocation(kBorder);
     _alphaLocation = program->getUniformLocation(kAlpha);
 }
@@ -117,7 +114,7 @@ bool ItemProgressBar::init(e2d::SpriteFrame* frame, e2d::SpriteFrame* backFrame)
     setAlpha(_alpha);
     // The state starts with the border at its end; show the progress the bar reports.
     viewProgress(_progress);
-    if (_shaderState) setProgramState(_shaderState);
+    if (_shaderState) setProgramState(_shaderState.get());
     return true;
 }
 
@@ -174,7 +171,7 @@ void ItemProgressBar::chagneSprite(e2d::SpriteFrame* frame) {
     initGLPStateByFrame(frame);
     setAlpha(_alpha);
     viewProgress(_progress);
-    if (_shaderState) setProgramState(_shaderState);
+    if (_shaderState) setProgramState(_shaderState.get());
 }
 
 void ItemProgressBar::onEnter() {
@@ -183,7 +180,7 @@ void ItemProgressBar::onEnter() {
         initGLPStateByFrame(frame.get());
         setAlpha(_alpha);
         viewProgress(_progress);
-        if (_shaderState) setProgramState(_shaderState);
+        if (_shaderState) setProgramState(_shaderState.get());
     }
     e2d::Sprite::onEnter();
 }

@@ -54,7 +54,7 @@ class ItemProgressBar : public e2d::Sprite {
     float getProgress() const { return _progress; }
     ShiningSprite* getBackSprite() const { return _backSprite; }
     float getAlpha() const { return _alpha; }
-    e2d::ProgramState* getShaderState() const { return _shaderState; }
+    e2d::ProgramState* getShaderState() const { return _shaderState.get(); }
     // Shows another frame and binds the shader to its place in the texture.
     void chagneSprite(e2d::SpriteFrame* frame);
 
@@ -81,8 +81,8 @@ class ItemProgressBar : public e2d::Sprite {
     void releaseState();
 
     float _progress = 1.0f;
-    ShiningSprite* _backSprite = nullptr;       // a child
-    e2d::ProgramState* _shaderState = nullptr;  // retained
+    ShiningSprite* _backSprite = nullptr;  // a child
+    e2d::RefPtr<e2d::ProgramState> _shaderState;
     float _borderOffset = 0.0f;
     float _borderSpan = 1.0f;
     int _borderLocation = -1;

@@ -31,6 +31,8 @@ void Director::destroyInstance() {
 }
 
 Director::Director() {
+    static uint64_t made = 0;
+    _serial = ++made;
     // Services exist before any node, since every node takes them at construction.
     g_director = this;
     _scheduler = new Scheduler();
@@ -188,6 +190,8 @@ void Director::mainLoop(float dt) {
     if (_animating) {
         _deltaTime = dt;
         if (!_paused) _scheduler->update(dt);
+        for (auto& hook : _steppedHooks)
+            hook();
         if (_nextScene) setNextScene();
         drawScene();
         if (_view) _view->swapBuffers();

@@ -89,6 +89,11 @@ class Director {
 
     // Hooks run at the start of every frame, after the texture loader's completions.
     void addFrameHook(std::function<void()> hook) { _frameHooks.push_back(std::move(hook)); }
+    // Hooks run after the frame's scheduled steps and before it is drawn, so that what they change is
+    // drawn in the same frame and nothing they remove is still in the frame's draw commands.
+    void addSteppedHook(std::function<void()> hook) { _steppedHooks.push_back(std::move(hook)); }
+    // Different for every director the process makes, so that a hook is added once to each.
+    uint64_t getSerial() const { return _serial; }
 
   private:
     Director();
@@ -108,11 +113,13 @@ class Director {
     bool _animating = true;
     bool _paused = false;
     bool _purgeRequested = false;
+    uint64_t _serial = 0;
     Projection _projection = Projection::_3D;
     Color4F _clearColor{0, 0, 0, 1};
     float _deltaTime = 0.0f;
     uint64_t _totalFrames = 0;
     std::vector<std::function<void()>> _frameHooks;
+    std::vector<std::function<void()>> _steppedHooks;
 };
 
 }  // namespace e2d

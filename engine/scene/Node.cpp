@@ -23,7 +23,10 @@ constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
 Node::Node() {
     // The layout Node.h promises, for objects that start on a cache line: what actions and a 2D
-    // transform read lies in the first two lines, the node's own transform fills the third.
+    // transform read lies in the first two lines, the node's own transform fills the third. It is
+    // laid out for 8-byte pointers; with 4-byte ones (the browser's WebAssembly) the members only
+    // lie closer together.
+    constexpr bool kWidePointers = sizeof(void*) == 8;
     E2D_LAYOUT_CHECKS_BEGIN
     static_assert(offsetof(Node, _children) + sizeof(_children) <= 2 * kCacheLine,
                   "the per-frame members fit the first two cache lines");

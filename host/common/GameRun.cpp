@@ -2,6 +2,7 @@
 
 #include "Frame/AppDelegate.h"
 #include "Frame/GameCaches.h"
+#include "Platform/ServerSettings.h"
 #include "desktop/StartChecks.h"
 #include "devscenes/DevScenes.h"
 #include "engine/base/Clock.h"
@@ -35,6 +36,14 @@ void setGameApplication(AppDelegate* app) {
         error = app->getLaunchError();
         return false;
     });
+}
+
+void configureServers(const CommandLine& cl, const std::string& writablePath) {
+    ServerSettings* servers = ServerSettings::getInstance();
+    servers->load(writablePath, true);
+    if (cl.serverUrl) servers->overrideGameServerURL(*cl.serverUrl);
+    if (cl.webtimeUrl) servers->overrideWebTimeURL(*cl.webtimeUrl);
+    if (cl.adsServerUrl) servers->overrideAdsServers(*cl.adsServerUrl);
 }
 
 bool prepareRun(const CommandLine& cl, e2d::MainLoopOptions& options, std::string& error) {

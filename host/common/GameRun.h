@@ -23,6 +23,10 @@ void setGameStarter(std::function<bool(std::string& error)> starter);
 // The usual starter: the game's application object launches, and says why when it cannot.
 void setGameApplication(AppDelegate* app);
 
+// The server addresses: the data folder's settings file (written with the defaults when missing),
+// then the command line's.
+void configureServers(const CommandLine& commandLine, const std::string& writablePath);
+
 // Seed and clock, and into `options` the time step, the run's length, the screenshots (their folders
 // made) and the scripted input; checks the --scene name. False with a one-line reason.
 bool prepareRun(const CommandLine& commandLine, e2d::MainLoopOptions& options, std::string& error);

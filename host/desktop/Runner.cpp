@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "Platform/ServerSettings.h"
 #include "common/GameRun.h"
 #include "desktop/Autoplay.h"
 #include "desktop/StartChecks.h"
@@ -41,13 +40,7 @@ int run(const CommandLine& cl) {
         return fail(error);
     files->setResourceRoot(resources);
     files->setWritablePath(dataDir);
-    // Server addresses: the data folder's settings file (written with the defaults when missing),
-    // then the command line.
-    ServerSettings* servers = ServerSettings::getInstance();
-    servers->load(files->getWritablePath(), true);
-    if (cl.serverUrl) servers->overrideGameServerURL(*cl.serverUrl);
-    if (cl.webtimeUrl) servers->overrideWebTimeURL(*cl.webtimeUrl);
-    if (cl.adsServerUrl) servers->overrideAdsServers(*cl.adsServerUrl);
+    configureServers(cl, files->getWritablePath());
     // The host side of the game's services: system tool, statistics, leaderboard, audio.
     DesktopHost::install(files->getWritablePath(), !cl.headless);
     installDesktopAudio(cl.headless);

@@ -3,7 +3,7 @@
 #include <map>
 #include <utility>
 
-#include "desktop/ads/AdsStatusScene.h"
+#include "devscenes/AdsStatusScene.h"
 
 namespace orvane {
 

@@ -46,32 +46,25 @@ GalleryKey galleryKeyFor(int code) {
 }
 
 GalleryInput::GalleryInput(std::function<void(const GalleryKey&)> key, std::function<void(const Vec2&)> tap)
-    : _key(std::move(key)), _tap(std::move(tap)) {
-    _dispatcher = Director::getInstance()->getEventDispatcher();
-    _dispatcher->retain();
+    : _key(std::move(key)), _tap(std::move(tap)), _dispatcher(Director::getInstance()->getEventDispatcher()) {
     _touches = EventListenerTouchOneByOne::create();
-    _touches->retain();
     _touches->onTouchBegan = [](Touch*, Event*) { return true; };
     _touches->onTouchEnded = [this](Touch* touch, Event*) { _tap(touch->getLocation()); };
-    _dispatcher->addEventListenerWithFixedPriority(_touches, kAfterNodes);
+    _dispatcher->addEventListenerWithFixedPriority(_touches.get(), kAfterNodes);
 
     _keys = EventListenerKeyboard::create();
-    _keys->retain();
     _keys->onKeyPressed = [this](EventKeyboard::KeyCode code, Event*) {
         GalleryKey command = galleryKeyFor(static_cast<int>(code));
         if (command.kind != GalleryKey::Kind::None) _key(command);
     };
-    _dispatcher->addEventListenerWithFixedPriority(_keys, kAfterNodes);
+    _dispatcher->addEventListenerWithFixedPriority(_keys.get(), kAfterNodes);
 }
 
 GalleryInput::~GalleryInput() {
     // The dispatcher is our own reference: the Director may be gone when the scene goes down.
     for (EventListener* listener :
-         {static_cast<EventListener*>(_touches), static_cast<EventListener*>(_keys)}) {
+         {static_cast<EventListener*>(_touches.get()), static_cast<EventListener*>(_keys.get())})
         if (listener->isRegistered()) _dispatcher->removeEventListener(listener);
-        listener->release();
-    }
-    _dispatcher->release();
 }
 
 }  // namespace orvane

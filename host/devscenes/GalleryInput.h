@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "engine/base/Ref.h"
 #include "engine/math/Vec2.h"
 
 namespace e2d {
@@ -45,9 +46,9 @@ class GalleryInput {
   private:
     std::function<void(const GalleryKey&)> _key;
     std::function<void(const e2d::Vec2&)> _tap;
-    e2d::EventDispatcher* _dispatcher = nullptr;          // retained
-    e2d::EventListenerTouchOneByOne* _touches = nullptr;  // retained
-    e2d::EventListenerKeyboard* _keys = nullptr;          // retained
+    e2d::RefPtr<e2d::EventDispatcher> _dispatcher;
+    e2d::RefPtr<e2d::EventListenerTouchOneByOne> _touches;
+    e2d::RefPtr<e2d::EventListenerKeyboard> _keys;
 };
 
 }  // namespace orvane

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "common/GameRun.h"
+#include "desktop/Autoplay.h"
 #include "desktop/CommandLine.h"
 #include "desktop/StartChecks.h"
+#include "desktop/ads/DesktopAdNetwork.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/platform/MainLoop.h"
@@ -50,7 +52,7 @@ int fail(const std::string& message, int status = 1) {
 }
 
 void finish(e2d::PlatformView* view, int status, const std::string& error) {
-    shutDown(view);
+    shutDown(view, DesktopAdNetwork::shutDown);
     if (status != 0) {
         fail(error, status);
         return;
@@ -66,8 +68,10 @@ void run(const CommandLine& cl, bool fixedSize) {
         return;
     }
     files->setWritablePath(kDataFolder);
+    configureServers(cl, files->getWritablePath());
     WebHost::install(files->getWritablePath());
     installWebAudio();
+    DesktopAdNetwork::install();
 
     e2d::MainLoopOptions options;
     std::string error;
@@ -77,34 +81,45 @@ void run(const CommandLine& cl, bool fixedSize) {
     }
     // The browser paces the frames.
     options.paceFrames = false;
-    if (cl.autoplay) e2d::logWarning("orvane: --autoplay is not yet available; running without it");
 
-    e2d::PlatformView* view =
-        e2d::WebView::create("#canvas", fixedSize ? cl.width : 0, fixedSize ? cl.height : 0);
+    // The view of this run; a game that finds none asks for one the same way.
+    const int width = fixedSize ? cl.width : 0, height = fixedSize ? cl.height : 0;
+    const auto makeView = [width, height](const std::string&) -> e2d::PlatformView* {
+        return e2d::WebView::create("#canvas", width, height);
+    };
+    e2d::View::setDefaultFactory(makeView);
+    e2d::PlatformView* view = makeView("Orvane");
     if (!view) {
         fail("cannot draw: " + e2d::PlatformView::getCreateError() + " (the browser needs WebGL)");
         return;
     }
     view->retain();
     if (!startFirstScene(cl, view, error)) {
-        shutDown(view);
+        shutDown(view, DesktopAdNetwork::shutDown);
         fail(error);
         return;
     }
     auto* director = e2d::Director::getInstance();
     options.frameInterval = director->getAnimationInterval();
+    std::shared_ptr<Autoplay> autoplay;
+    if (cl.autoplay)
+        autoplay = std::make_shared<Autoplay>(cl.seed.value_or(1),
+                                              AutoplayMix{cl.autoplayLow, cl.autoplayHigh, cl.autoplayMiss});
     auto loop = std::make_unique<e2d::MainLoop>(view, std::move(options));
     bool first = true;
     e2d::WebMainLoop::start(
         std::move(loop),
-        [director, first](float dt) mutable {
+        [director, view, autoplay, first](float dt) mutable {
+            // The player acts on what the last frame showed, before this one runs.
+            if (autoplay) autoplay->step(view, dt);
             director->mainLoop(dt);
             e2d::WebAudio::pump();
             if (first) orvane_host_event("first-frame", 0, "");
             first = false;
         },
-        [view, stats = cl.frameStats](const e2d::MainLoop& done) {
+        [view, autoplay, stats = cl.frameStats](const e2d::MainLoop& done) {
             if (stats) e2d::log("orvane: %s", done.getFrameStats().describe().c_str());
+            if (autoplay) e2d::log("%s", autoplay->summary().c_str());
             finish(view, done.getError().empty() ? 0 : 1, done.getError());
         });
 }

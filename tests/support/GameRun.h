@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Frame/AppDelegate.h"
+#include "Platform/AudioEffect.h"
 #include "Platform/DesktopDeviceCode.h"
 #include "State/PlanetManageData.h"
 #include "State/RocketManageData.h"
@@ -76,6 +77,8 @@ inline int runGame(std::vector<std::string> args) {
         argv.push_back(a.data());
     const int status = orvane::runMain(int(argv.size()), argv.data());
     resetGameState();
+    // The sounds the run named stay cached for the process otherwise.
+    AudioEffect::clearEffects();
     e2d::FileUtils::getInstance()->setWritablePath("");
     return status;
 }

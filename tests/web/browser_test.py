@@ -7,18 +7,23 @@ page from a loopback server and is driven over its DevTools protocol.
 
 Checks that the start-up scene appears and the start-up and play scenes match the headless golden
 pictures; that a tap (touch, then mouse) reaches the scene and changes it as the same input does in
-the desktop build; that a link cannot write over a save; that audio starts with the first gesture and the game's music plays after it;
-that hiding the page sends the game to the background and showing it brings it back; that a save written before a reload is read after it;
-and that the page logs no console error. Ends with 'N passed, N failed'; exits 77 (skipped) when
+the desktop build; that a link cannot write over a save; that audio starts with the first gesture and
+the game's music plays after it; that the game's requests go out over fetch(); that the ad queues load
+and the test network's video shows and reports its close; that hiding the page sends the game to the
+background and showing it brings it back; that a save written before a reload is read after it; and
+that the page logs no console error. Ends with 'N passed, N failed'; exits 77 (skipped) when
 the browser build was skipped because its toolchain cannot be installed."""
 import argparse
 import base64
+import http.server
 import io
 import json
 import os
+import socketserver
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import traceback
 
@@ -63,14 +68,70 @@ def like_golden(picture, golden, name):
     return mean, far
 
 
+# ---- the game's servers -------------------------------------------------------------------------------
+
+class GameServers:
+    """Stand-ins on this machine for the game-settings server, the web-time service and the ad servers,
+    which the game asks at start. Each answers as a server with nothing for the game would (an envelope
+    without success, an empty time), so the game goes its no-server way, as the desktop tests' runs do
+    with unreachable servers; a browser, unlike the desktop, logs every request that finds no server as
+    a console error. Every request is counted by path."""
+
+    def __init__(self):
+        self.requests = []
+        servers = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+
+            def _answer(self, body):
+                self.send_response(200)
+                self.send_header("Access-Control-Allow-Origin", "*")
+                self.send_header("Access-Control-Allow-Methods", "GET, POST, OPTIONS")
+                self.send_header("Access-Control-Allow-Headers", "*")
+                self.send_header("Content-Type", "text/plain")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def do_OPTIONS(self):
+                self._answer(b"")
+
+            def do_GET(self):
+                servers.requests.append(self.path)
+                self._answer(b"" if self.path.endswith("ts.php") else b'{"resultCode": 0}')
+
+            def do_POST(self):
+                length = int(self.headers.get("Content-Length") or 0)
+                self.rfile.read(length)
+                self.do_GET()
+
+        class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+            daemon_threads = True
+
+        self.server = Server(("127.0.0.1", 0), Handler)
+        self.port = self.server.server_address[1]
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def query(self):
+        base = f"http://127.0.0.1:{self.port}/"
+        return f"server-url={base}&webtime-url={base}ts.php&ads-server-url={base}"
+
+    def close(self):
+        self.server.shutdown()
+
+
 # ---- the page -------------------------------------------------------------------------------------
 
 class Session:
-    def __init__(self, args, port):
+    def __init__(self, args, port, servers):
         self.args = args
         self.base = f"http://127.0.0.1:{port}/index.html"
+        self.servers = servers
         self.browser = Browser(args.chromium, WIDTH, HEIGHT)
         self.errors = []
+        self.lines = []  # every console line
         self.browser.on_event(self._listen)
         self.page = self.browser.page()
         for domain in ("Runtime", "Log", "Page"):
@@ -81,6 +142,8 @@ class Session:
 
     def _listen(self, e):
         method, p = e.get("method"), e.get("params", {})
+        if method == "Runtime.consoleAPICalled":
+            self.lines.append(" ".join(str(a.get("value", a.get("description", ""))) for a in p.get("args", [])))
         if method == "Runtime.consoleAPICalled" and p.get("type") in ("error", "assert"):
             text = " ".join(str(a.get("value", a.get("description", ""))) for a in p.get("args", []))
             self.errors.append(f"console.{p['type']}: {text}")
@@ -92,7 +155,7 @@ class Session:
             self.errors.append(f"log: {entry.get('text')} {entry.get('url', '')}".strip())
 
     def open(self, query, started=True):
-        self.page.navigate(f"{self.base}?{query}")
+        self.page.navigate(f"{self.base}?{query}&{self.servers.query()}")
         if started:
             self.page.wait_for("window.orvane && window.orvane.phase !== 'loading' && window.orvane.phase !== 'starting'"
                                " && window.orvane.phase", timeout=90)
@@ -113,6 +176,16 @@ class Session:
                 return s
             check(time.monotonic() < deadline, f"game time did not reach {seconds} s")
             time.sleep(0.02)
+
+    def wait_line(self, text, timeout=60):
+        """Waits for a console line containing the text; returns it."""
+        deadline = time.monotonic() + timeout
+        while True:
+            found = [line for line in self.lines if text in line]
+            if found:
+                return found[0]
+            check(time.monotonic() < deadline, f"no console line with {text!r} in {timeout} s")
+            time.sleep(0.05)
 
     def wait_ended(self, timeout=120):
         self.page.wait_for("window.orvane.phase === 'ended' || window.orvane.phase === 'failed'", timeout)
@@ -234,10 +307,15 @@ def music_chunks(s):
 
 
 def case_game_music_and_background(s, args, scratch):
-    """The game's music waits for the first tap and plays after it; hiding the page sends the game to
-    the background (nothing is drawn, nothing sounds), showing it brings both back."""
+    """The game asks its servers over HTTP; its music waits for the first tap and plays after it;
+    hiding the page sends the game to the background (nothing is drawn, nothing sounds), showing it
+    brings both back."""
+    s.servers.requests.clear()
     s.open("seed=7")
     s.wait_game_time(2.5)
+    # The game's requests reach its servers through the browser's fetch().
+    asked = sorted(set(r.rsplit("/", 1)[-1] for r in s.servers.requests))
+    check("advertisA.json" in asked, f"the ad order was not asked for over HTTP (asked: {asked})")
     waiting = music_chunks(s)
     check(waiting and all(n == 0 for n in waiting), f"the music should wait for a gesture: {waiting}")
     s.tap_touch(10, 10)
@@ -256,7 +334,24 @@ def case_game_music_and_background(s, args, scratch):
     third = s.status()
     check(third["animating"] and third["drawn"] > second["drawn"], f"the game did not come back: {third}")
     s.page.wait_for("Module.e2dAudio.context.state === 'running'", 10)
-    return f"music chunks {music_chunks(s)}; drawn {first['drawn']} -> {second['drawn']} hidden -> {third['drawn']} shown"
+    return f"asked {asked}; music chunks {music_chunks(s)}; drawn {first['drawn']} -> {second['drawn']} hidden -> {third['drawn']} shown"
+
+
+def case_test_ad_network(s, args, scratch):
+    """The ad queues load in the browser's idle time, and a rewarded video of the test network shows
+    over the game and reports its close: the ad mediation's status scene, a tap on its first scene, a
+    tap on the video's close button."""
+    s.lines.clear()
+    s.open("scene=ads")
+    # The queue loads step by step on its ticker; the test network fills a load after two seconds.
+    s.wait_line("test network: ready for", 30)
+    s.wait_game_time(4.0)
+    s.tap_touch(200, 142)
+    s.wait_game_time(s.status()["gameTime"] + 1.0)
+    s.click(648, 72)  # the video's close button
+    closed = s.wait_line("test network: the video closed", 30)
+    check("without reward" in closed, f"an early close earned the reward: {closed}")
+    return closed
 
 
 def decode_save(args, scratch, data, name):
@@ -276,13 +371,14 @@ def case_save_survives_reload(s, args, scratch):
     t2 = t1 + 10 * DAY
     save = "/data/Data/UserData/UserProperty.sav"
     s.clear_storage()
-    s.open(f"seed=7&fixed-dt&seconds=5&now={t1}")
+    # Small: the pictures do not matter here, and software drawing is what such a run waits for.
+    s.open(f"seed=7&fixed-dt&seconds=5&window=180x320&now={t1}")
     s.wait_ended()
     s.wait_saved()
     first = decode_save(args, scratch, s.read_file(save), "first.sav")
     device = s.read_file("/data/device.id")
     check(first.get("first_launch_day") == t1 // DAY, f"first run: first_launch_day {first.get('first_launch_day')}")
-    s.open(f"seed=8&fixed-dt&seconds=5&now={t2}")
+    s.open(f"seed=8&fixed-dt&seconds=5&window=180x320&now={t2}")
     s.wait_ended()
     s.wait_saved()
     second = decode_save(args, scratch, s.read_file(save), "second.sav")
@@ -305,7 +401,8 @@ def case_link_cannot_touch_saves(s, args, scratch):
     return message
 
 
-CASES = [case_start_and_play, case_link_cannot_touch_saves, case_tap_and_audio, case_game_music_and_background, case_save_survives_reload]
+CASES = [case_start_and_play, case_link_cannot_touch_saves, case_tap_and_audio, case_game_music_and_background,
+         case_test_ad_network, case_save_survives_reload]
 
 
 def start_server(site, scratch):
@@ -349,9 +446,10 @@ def main():
         os.makedirs(args.keep, exist_ok=True)
     scratch = tempfile.mkdtemp(prefix="orvane-browser-test-")
     server, port = start_server(args.site, scratch)
+    servers = GameServers()
     passed = failed = 0
     try:
-        session = Session(args, port)
+        session = Session(args, port, servers)
         try:
             for case in CASES:
                 name = case.__name__[len("case_"):]
@@ -377,6 +475,7 @@ def main():
         finally:
             session.close()
     finally:
+        servers.close()
         server.kill()
         server.wait()
     print(f"{passed} passed, {failed} failed")

@@ -6,6 +6,8 @@
 
 #include "Ads/AdsGroupController.h"
 #include "Ads/AdsPlatform.h"
+#include "Platform/AudioEffect.h"
+#include "Platform/AudioMusic.h"
 #include "Platform/HostServices.h"
 #include "Platform/PlatformBridge.h"
 #include "desktop/ads/AdsStatusOverlay.h"
@@ -152,6 +154,8 @@ void DesktopAdNetwork::showAds(int platform, int type, int unitID, const std::st
             if (!network) return;
             network->_page = nullptr;
             network->_pagePlacement.clear();
+            AudioMusic::resumeAllMusic();
+            AudioEffect::resumeAllEffects();
             log("test network: the video closed %s", rewarded ? "with its reward" : "early, without reward");
             network->report("onAdsClosed", unitID, rewarded ? "1" : "0");
         });
@@ -161,6 +165,9 @@ void DesktopAdNetwork::showAds(int platform, int type, int unitID, const std::st
     }
     _page = page;
     _pagePlacement = placement;
+    // A full-screen ad has the screen and the sound to itself, as on a phone.
+    AudioMusic::pauseAllMusic();
+    AudioEffect::pauseAllEffects();
     // Above everything, the game's own topmost nodes included.
     scene->addChild(page, INT_MAX);
 }

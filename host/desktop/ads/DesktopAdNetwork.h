@@ -1,9 +1,10 @@
 #pragma once
 // The desktop host's ad controller: a local test network that behaves like a real one. A load finishes
 // after a delay and either fills or reports no fill; a show puts up a full-screen test video with a
-// countdown and a close button, and the close is reported with whether the reward was earned. Its
-// answers go back through the platform bridge's callbacks, as a host's ad networks do, and never inside
-// the call that asked. Only ad network 1 (the test network) exists here.
+// countdown and a close button (the game's sound pauses meanwhile), and the close is reported with
+// whether the reward was earned. Its answers go back through the platform bridge's callbacks, as a
+// host's ad networks do, and never inside the call that asked. Only ad network 1 (the test network)
+// exists here.
 //
 // What each placement does comes from the ad setting's extra arguments, read through the bridge as a
 // host would: "testnet.loadSeconds", "testnet.fillPercent" and "testnet.videoSeconds", each of which a

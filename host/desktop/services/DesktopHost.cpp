@@ -56,7 +56,10 @@ std::string jsonEscape(const std::string& s) {
 }  // namespace
 
 std::shared_ptr<DesktopHost> DesktopHost::install(const std::string& writableDir, bool interactive) {
-    auto host = std::make_shared<DesktopHost>(writableDir, interactive);
+    return install(std::make_shared<DesktopHost>(writableDir, interactive));
+}
+
+std::shared_ptr<DesktopHost> DesktopHost::install(std::shared_ptr<DesktopHost> host) {
     HostServices::installSystemTool(host);
     HostServices::installStatistics(host);
     HostServices::installLeaderBoard(host);

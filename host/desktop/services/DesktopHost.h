@@ -30,6 +30,8 @@ class DesktopHost : public HostSystemTool,
 
     // Installs a host writing under `writableDir` in every slot. `interactive` allows opening pages.
     static std::shared_ptr<DesktopHost> install(const std::string& writableDir, bool interactive);
+    // Installs that host (a DesktopHost or one made for another desktop-like host, the browser's).
+    static std::shared_ptr<DesktopHost> install(std::shared_ptr<DesktopHost> host);
 
     DesktopHost(std::string writableDir, bool interactive);
 

@@ -2,11 +2,13 @@
 mergeInto(LibraryManager.library, {
   orvane_host_language: function(out, size) { stringToUTF8(navigator.language || '', out, size); },
   orvane_host_online: function() { return navigator.onLine === false ? 0 : 1; },
-  // Only http(s) pages, in a new tab that cannot reach back into this one.
+  // Only web pages and the mail composer, in a new tab that cannot reach back into this one.
   orvane_host_open: function(url) {
     var u = UTF8ToString(url);
-    if (!/^https?:\/\//i.test(u) && !/^mailto:/i.test(u)) return 0;
-    return window.open(u, '_blank', 'noopener') ? 1 : 0;
+    if (!/^https?:\/\/[^\s]+$/i.test(u) && !/^mailto:[^\s]+$/i.test(u)) return 0;
+    // With noopener the browser gives no window back, so a blocked one cannot be told apart.
+    window.open(u, '_blank', 'noopener');
+    return 1;
   },
   orvane_host_random_hex: function(out, bytes) {
     var a = new Uint8Array(bytes);
@@ -14,14 +16,6 @@ mergeInto(LibraryManager.library, {
     var s = '';
     for (var i = 0; i < a.length; ++i) s += (a[i] < 16 ? '0' : '') + a[i].toString(16);
     stringToUTF8(s, out, bytes * 2 + 1);
-  },
-  orvane_host_toast: function(text) {
-    var t = UTF8ToString(text);
-    var box = document.createElement('div');
-    box.className = 'orvane-toast';
-    box.textContent = t;
-    document.body.appendChild(box);
-    setTimeout(function() { box.remove(); }, 2500);
   },
   // The engine log into the console, each level in its own channel.
   orvane_host_log: function(level, line) {

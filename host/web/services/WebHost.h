@@ -1,9 +1,10 @@
 #pragma once
-// The browser host's side of the host contract. Statistics, the leaderboard and the activity log are
-// kept as on the desktop, in files of the writable folder (which the browser keeps in IndexedDB);
-// the rest asks the browser: the language from navigator.language, the network state from
-// navigator.onLine, pages in a new tab (http and https only), e-mail through a mailto: link, toasts as
-// a line of text over the page. The device code is random, made once per browser profile and kept.
+// The browser host's side of the host contract: the desktop host's (statistics, leaderboard and
+// activity files in the writable folder, which the browser keeps in IndexedDB; toasts and the board
+// drawn in the game; the bridge's native events), with what the browser knows instead of the machine:
+// the language from navigator.language, the network state from navigator.onLine, pages and the mail
+// composer opened in a new tab (web and mail addresses only, as on the desktop), and a device code
+// that is random, made once per browser profile and kept.
 
 #include <memory>
 #include <string>
@@ -19,13 +20,6 @@ class WebHost : public DesktopHost {
     std::string getDeviceCode() override;
     std::string getLanguageTag() override;
     bool getNetType() override;
-    void viewRatePage() override;
-    void toastText(const std::string& text) override;
-    void openEmail(const std::string& address) override;
-    void openHTTPPage(const std::string& url) override;
-
-    // Whether the text is an address a mailto: link can carry as it is.
-    static bool isPlainEmailAddress(const std::string& address);
 
   private:
     std::string _writableDir;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "AdsFixture.h"
+#include "Platform/AudioHostServices.h"
 #include "desktop/ads/DesktopAdNetwork.h"
 #include "desktop/ads/DesktopVideoPage.h"
+#include "desktop/audio/RecordingAudio.h"
 #include "engine/input/EventKeyboard.h"
 #include "engine/scene/Scene.h"
 #include "support/HeadlessViewEnv.h"
@@ -105,9 +107,16 @@ TEST_F(DesktopNetwork, LoadsFillOrReportNoFillAfterTheirDelay) {
 }
 
 TEST_F(DesktopNetwork, AVideoWatchedToTheEndEarnsItsRewardWhenClosed) {
+    auto music = std::make_shared<RecordingAudioMusic>();
+    auto effects = std::make_shared<RecordingAudioEffect>();
+    AudioHostServices::installMusic(music);
+    AudioHostServices::installEffect(effects);
     int result = -1;
     DesktopVideoPage* page = showScene(result);
     ASSERT_NE(page, nullptr);
+    // The game is silent while the video plays.
+    EXPECT_EQ(music->calls(), (std::vector<std::string>{"pauseAllMusic"}));
+    EXPECT_EQ(effects->calls(), (std::vector<std::string>{"pauseAllEffect"}));
     EXPECT_EQ(page->getParent(), e2d::Director::getInstance()->getRunningScene());
     // Touches anywhere but on the close button do nothing.
     tapWindow(e2d::Vec2(360, 640));
@@ -120,6 +129,10 @@ TEST_F(DesktopNetwork, AVideoWatchedToTheEndEarnsItsRewardWhenClosed) {
     EXPECT_EQ(result, 1);
     EXPECT_FALSE(controller()->getAdsUnit(100)->isShown());
     EXPECT_EQ(logged("Ads_Video_Show: Unit1 at S").size(), 1u);
+    EXPECT_EQ(music->calls(), (std::vector<std::string>{"pauseAllMusic", "resumeAllMusic"}));
+    EXPECT_EQ(effects->calls(), (std::vector<std::string>{"pauseAllEffect", "resumeAllEffect"}));
+    AudioHostServices::installMusic(nullptr);
+    AudioHostServices::installEffect(nullptr);
 }
 
 TEST_F(DesktopNetwork, AVideoClosedEarlyOrByTheBackKeyEarnsNothing) {

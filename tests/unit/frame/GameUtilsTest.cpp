@@ -11,6 +11,7 @@
 #include "Frame/GameUtils.h"
 #include "engine/base/Clock.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 
 using namespace e2d;
 
@@ -109,6 +110,53 @@ TEST_F(MainThreadQueue, ABusyLockSkipsTheFrame) {
     holder.join();
     frame();
     EXPECT_EQ(runs, 1);
+}
+
+namespace {
+// Notes when the frame draws it.
+class DrawnNode : public Node {
+  public:
+    explicit DrawnNode(std::string& log) : _log(log) {}
+    void visit(Renderer* renderer, const Mat4& transform, uint32_t flags) override {
+        _log += "draw ";
+        Node::visit(renderer, transform, flags);
+    }
+
+  private:
+    std::string& _log;
+};
+}  // namespace
+
+TEST_F(MainThreadQueue, WorkRunsAfterTheFrameStepsAndBeforeItsDrawing) {
+    // Queued work may take nodes out of the scene (a page that an ad's end closes); it runs after the
+    // frame's steps and before it draws the scene, never while draw commands refer to those nodes.
+    std::string order;
+    Scene* scene = Scene::create();
+    auto* page = new DrawnNode(order);
+    page->init();
+    page->autorelease();
+    scene->addChild(page);
+    Director::getInstance()->runWithScene(scene);
+    page->schedule([&](float) { order += "step "; }, 0.0f, "step");
+    frame();
+    frame();
+    order.clear();
+    utils->runOnMainThread([&] { order += "work "; });
+    frame();
+    EXPECT_EQ(order, "step work draw ");
+    // Started again on a new director: the queue runs there, once a frame.
+    utils->closeMainThreadCheck();
+    Director::destroyInstance();
+    utils->startMainThreadCheck();
+    int runs = 0;
+    utils->runOnMainThread([&] {
+        ++runs;
+        utils->runOnMainThread([&] { ++runs; });
+    });
+    frame();
+    EXPECT_EQ(runs, 1);
+    frame();
+    EXPECT_EQ(runs, 2);
 }
 
 TEST(GameUtilsTime, TimeZoneIsFoldedIntoTwelveHours) {

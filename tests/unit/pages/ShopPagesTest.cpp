@@ -66,11 +66,12 @@ TEST_F(ShopPagesTest, ThreeFreeDiamondsADayThenTheButtonLocksUntilTheNextDay) {
     EXPECT_TRUE(sameDay->getFreeButton()->isLocked());
     sameDay->pageOut();
     seconds(0.4f);
+    // The next day comes while the game runs: the shop itself rolls the day over.
     e2d::Clock::advance(int64_t(24) * 3600 * 1000);
-    UserPropertyData::destroyInstance();
     ShopPage* nextDay = open<ShopPage>();
     EXPECT_FALSE(nextDay->getFreeButton()->isLocked());
     EXPECT_EQ(user()->getFreeDiamondTime(), 3);
+    EXPECT_EQ(reloadedUser()->getFreeDiamondTime(), 3) << "saved";
 }
 
 TEST_F(ShopPagesTest, GoldForAllTheDiamondsAfterAConfirmationThenEveryCardLocks) {

@@ -16,6 +16,7 @@
 #include "Animate/FrameResource.h"
 #include "Animate/SpineResource.h"
 #include "Flight/FlyingData.h"
+#include "Flight/RocketObject.h"
 #include "Frame/GamePlayScene.h"
 #include "Planet/PeopleView.h"
 #include "Planet/PlanetPageLinks.h"
@@ -77,6 +78,8 @@ class PlanetFixture : public ::testing::Test {
         E2D_REQUIRE_VIEW(720, 1280);
         view = e2d::test::headlessView(720, 1280);
         resetGame();
+        // Frame-by-frame runs get every texture they ask for on the next frame, however busy the machine.
+        e2d::TextureCache::getInstance()->setCompleteLoadsNextFrame(true);
         host = RecordingHost::install();
         effects = std::make_shared<RecordingEffects>();
         AudioEffect::clearEffects();
@@ -90,6 +93,12 @@ class PlanetFixture : public ::testing::Test {
         e2d::Director::destroyInstance();
         PlanetPageLinks::setObserver(nullptr);
         resetGame();
+        // The process-wide animation caches, so that every test starts as the game does.
+        RocketObject::ParticleCache::release();
+        PeopleView::FrameCache::release();
+        FrameResource::clearCachedAnimation();
+        SpineResource::clearCachedResources();
+        AtlasResource::clearCachedAtalas();
         AudioEffect::clearEffects();
         AudioHostServices::clear();
         HostServices::clear();

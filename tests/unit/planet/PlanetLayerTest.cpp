@@ -153,7 +153,7 @@ TEST_F(PlanetLayerTest, TappingARefugeeRescuesItAndSaves) {
     openColony(12, 0, 3);
     seconds(3.5f);  // the refugees have shrunk in
     // The rightmost one: the planet list's ruler takes the touches along the left edge.
-    PlanetRefugeeView* refugee = layer()->getRefugees().front();
+    RefPtr<PlanetRefugeeView> refugee = layer()->getRefugees().front();
     for (PlanetRefugeeView* r : layer()->getRefugees())
         if (onScreen(r->getFigure()).x > onScreen(refugee->getFigure()).x) refugee = r;
     PeopleView* figure = refugee->getFigure();
@@ -396,4 +396,12 @@ TEST_F(PlanetLayerTest, SkinLoadsThatOutliveTheLayerOrAreOvertakenBuildNothing) 
     EXPECT_EQ(manage()->getCurrentPlanet()->id, 1002);
     EXPECT_EQ(std::count(links.begin(), links.end(), "RocketScrollerView::refreshPlanet"), 1);
     EXPECT_GE(layer()->getWalkers().size(), 20u);
+
+    // Leaving for a launch while a planet loads: it is not built on the way out.
+    links.clear();
+    layer()->updateScroller(size_t(1));
+    layer()->goLaunchRocket();
+    frames(3);
+    EXPECT_FALSE(layer()->isPlanetBuilt());
+    EXPECT_EQ(std::count(links.begin(), links.end(), "RocketScrollerView::refreshPlanet"), 0);
 }

@@ -133,7 +133,8 @@ TEST_F(OrvaneRun, AutoplayRunsBesideADevelopmentSceneAndReportsItsTally) {
         runOrvane("--headless --autoplay --scene bench-sprites --frames 3 --data-dir " + dir + "/data");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("autoplay: 0 launches"), std::string::npos) << r.output;
-    Result bad = runOrvane("--headless --autoplay --autoplay-mix 0.9:0.5:0 --frames 3 --data-dir " + dir + "/data");
+    Result bad =
+        runOrvane("--headless --autoplay --autoplay-mix 0.9:0.5:0 --frames 3 --data-dir " + dir + "/data");
     EXPECT_EQ(bad.status, 2) << bad.output;
     EXPECT_NE(bad.output.find("--autoplay-mix wants LO:HI:MISS"), std::string::npos) << bad.output;
 }
@@ -202,4 +203,28 @@ TEST_F(OrvaneRun, HelpNamesEveryOptionAndScene) {
          {"--headless", "--data-dir DIR", "--input FILE", "window pixels from the top left", "--scene NAME",
           "  engine-demo ", "  bench-sprites ", "  gallery ", "gallery:N"})
         EXPECT_NE(r.output.find(part), std::string::npos) << part << "\n" << r.output;
+}
+
+// Every scene --help lists opens, runs a few frames and ends with status 0: in a sanitizer build that
+// also says it let go of everything it made.
+TEST_F(OrvaneRun, EveryDevelopmentSceneRunsAndEndsCleanly) {
+    Result help = runOrvane("--help");
+    ASSERT_EQ(help.status, 0);
+    std::vector<std::string> scenes;
+    const size_t list = help.output.find("scenes (--scene NAME):\n");
+    ASSERT_NE(list, std::string::npos) << help.output;
+    for (size_t at = help.output.find('\n', list) + 1; at < help.output.size();) {
+        const size_t end = help.output.find('\n', at);
+        const std::string line = help.output.substr(at, end - at);
+        // "  name  summary"; continued summaries are indented further.
+        if (line.size() > 2 && line[2] != ' ') scenes.push_back(line.substr(2, line.find(' ', 2) - 2));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    ASSERT_GE(scenes.size(), 3u) << help.output;
+    for (const std::string& scene : scenes) {
+        Result r =
+            runOrvane("--headless --frames 20 --scene " + scene + " --data-dir " + dir + "/data-" + scene);
+        EXPECT_EQ(r.status, 0) << scene << "\n" << r.output;
+    }
 }

@@ -53,9 +53,10 @@ TEST(IdleWorkQueue, KeepsTheBudgetButAlwaysRunsOneJob) {
     }
     EXPECT_TRUE(runIdleWork(0.0));
     EXPECT_EQ(ran, 1);
+    // One more job at least; and since each takes 5 ms or more, no more than fit the 12 ms and one.
     EXPECT_TRUE(runIdleWork(0.012));
-    EXPECT_GE(ran, 3);
-    EXPECT_LE(ran, 5);
+    EXPECT_GE(ran, 2);
+    EXPECT_LE(ran, 4);
     drain();
     EXPECT_EQ(ran, 10);
 }

@@ -1,6 +1,7 @@
-#include "desktop/ads/AdsStatusScene.h"
+#include "devscenes/AdsStatusScene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -30,6 +31,7 @@ constexpr float kPollSeconds = 0.1f;
 
 class AdsStatus : public Scene {
   public:
+    using Scene::init;
     bool init(const std::string& firstRequest) {
         if (!Scene::init()) return false;
         auto* director = Director::getInstance();
@@ -88,7 +90,7 @@ class AdsStatus : public Scene {
             const float percent = c->getAdsSceneLoadingPercent(row.scene, &loaded, &total);
             std::string state = c->isAdsSceneReady(row.scene, 0) ? "ready" : "not ready";
             if (AdsQueue* q = c->getAdsSceneQueue(row.scene); q && q->isLoading())
-                state += ", loading " + std::to_string(int(percent * 100.0f + 0.5f)) + "%";
+                state += ", loading " + std::to_string(int(std::lround(percent * 100.0f))) + "%";
             row.text->setString(row.scene + "  \xC2\xB7  " + state);
             row.back->setColor(
                 row.scene == _asking
@@ -170,7 +172,7 @@ class AdsStatus : public Scene {
         }
         char text[160];
         std::snprintf(text, sizeof text, "Waiting for a video of %s\xE2\x80\xA6 %.1f s, %d%%",
-                      _asking.c_str(), _waited, int(percent * 100.0f + 0.5f));
+                      _asking.c_str(), _waited, int(std::lround(percent * 100.0f)));
         _result->setString(text);
         if (_waited <= kPromptSeconds && percent <= 0.99f) return;
         unschedule("AdsStatus::poll");
