@@ -39,7 +39,7 @@ void FlightPanelFrame::removeBlocker() {
     if (_blocker && _panel) _panel->getEventDispatcher()->removeEventListener(_blocker);
 }
 
-void FlightPanelFrame::slide(bool in, std::function<void()> arrived) {
+void FlightPanelFrame::slide(bool in, const std::function<void()>& arrived) {
     setBlocking(true);
     for (e2d::Node* node : _fading) {
         node->stopAllActions();

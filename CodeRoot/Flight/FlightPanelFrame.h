@@ -36,7 +36,7 @@ class FlightPanelFrame {
 
     // Blocker on, fades to 255 / 0 and moves every group; when the last group arrives the blocker goes
     // off and `arrived` runs. Sliding in shows the panel at once.
-    void slide(bool in, std::function<void()> arrived = nullptr);
+    void slide(bool in, const std::function<void()>& arrived = nullptr);
     void setBlocking(bool blocking);
     bool isBlocking() const;
     // Removes the blocker from the dispatcher (the panel's exit).

@@ -7,10 +7,11 @@
 #include "engine/base/Log.h"
 
 namespace {
-// Effect name -> effect; the cache holds one reference per entry.
+// Effect name -> effect; the cache holds one reference per entry. Never destroyed: the effects stay
+// for the process, and staying reachable from here is what tells the leak checker so.
 std::map<std::string, AudioEffect*>& effectCache() {
-    static std::map<std::string, AudioEffect*> cache;
-    return cache;
+    static auto* cache = new std::map<std::string, AudioEffect*>();
+    return *cache;
 }
 }  // namespace
 

@@ -212,7 +212,12 @@ bool Autoplay::playPanel(e2d::View* view) {
             return true;
         }
     }
-    if (e2d::Node* upgrade = usableNode(panel->getUpgradeButton())) {
+    // The tutorial asks for the first upgrade once the first planet is found (step 6): the player
+    // waits for it rather than spending the gold before.
+    const int guide = UserPropertyData::getInstance()->getGuide();
+    const bool tutorialFlying = guide >= 1 && guide < 6;
+    e2d::Node* upgrade = tutorialFlying ? nullptr : usableNode(panel->getUpgradeButton());
+    if (upgrade) {
         ++_tally.upgrades;
         tapButton(view, upgrade);
         wait(1.0, 1.6);
@@ -253,7 +258,12 @@ bool Autoplay::playPlanetList(e2d::View* view) {
         if (!info || !planet->isLaunchable() || (!planet->rocketBought && gold < info->rocketPrice)) continue;
         if (!base || info->location > base->location) base = info;
     }
-    if (!base || base->index == here->getInfo()->index) {
+    // The tutorial's step 4 asks for a change of planet before the launch: towards the base, or from
+    // home outwards and back.
+    const bool tutorialTravel =
+        UserPropertyData::getInstance()->getGuide() == RocketScrollerView::kGuideChangePlanet;
+    if (tutorialTravel && (!base || base->index == here->getInfo()->index)) base = nullptr;
+    if (!tutorialTravel && (!base || base->index == here->getInfo()->index)) {
         e2d::Node* launch = usableNode(panel->getLaunchButton());
         if (!launch) return false;
         tapButton(view, launch);
@@ -263,7 +273,8 @@ bool Autoplay::playPlanetList(e2d::View* view) {
     // Beside the planet: a finger moving down travels outwards, one moving up towards home.
     const e2d::Size visible = e2d::Director::getInstance()->getVisibleSize();
     const float y = visible.height * 0.55f;
-    const float step = base->index > here->getInfo()->index ? -150.0f : 150.0f;
+    const bool outwards = base ? base->index > here->getInfo()->index : here->getInfo()->index == 0;
+    const float step = outwards ? -150.0f : 150.0f;
     drag(view, e2d::Vec2(100.0f, y), e2d::Vec2(100.0f, y + step));
     wait(1.0, 1.6);
     return true;

@@ -1,6 +1,7 @@
 // A new player's first two minutes, played by the built-in player through the real command line from
-// a fresh data folder: the tutorial flight, the planet list, more flights, and the first planet
-// colonised; then the save files it left behind.
+// a fresh data folder: the tutorial from its first step to its last (the guided flight, the landing,
+// the change of planet, the upgrade, the boarding), more flights, and the first planet colonised;
+// then the save files it left behind.
 #include <gtest/gtest.h>
 
 #include "support/GameRun.h"
@@ -24,7 +25,7 @@ TEST(FlightEndToEnd, TheAutoplayerColonisesTheFirstPlanetFromAFreshStartAndTheSa
     EXPECT_EQ((*first)["colonize"]["completed"].GetInt(), 1) << "the first planet is colonised";
     EXPECT_GE((*first)["colonize"]["have"].GetInt64(), (*first)["colonize"]["need"].GetInt64());
     ASSERT_TRUE(user.HasMember("guide"));
-    EXPECT_GE(user["guide"].GetInt(), 6) << "past the tutorial's landing and planet change";
+    EXPECT_EQ(user["guide"].GetInt(), 8) << "the tutorial has run to its end";
     ASSERT_TRUE(flying.HasMember("bestRecord"));
     EXPECT_GT(flying["bestRecord"].GetInt64(), 3000) << "the first planet lies beyond 3000";
     // Something was bought on the way: an upgrade or a launcher.
