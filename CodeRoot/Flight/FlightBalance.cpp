@@ -8,6 +8,7 @@
 
 #include "Data/PlanetInfo.h"
 #include "Data/RocketHeadInfo.h"
+#include "Data/RocketUpgradeInfo.h"
 #include "Flight/FlightSimulator.h"
 #include "Flight/FlyingData.h"
 #include "Flight/RocketLaunchPrepare.h"
@@ -86,6 +87,7 @@ class Player {
   private:
     int64_t reachFrom(PlanetData* planet, int64_t stages) const;
     int64_t reachFrom(PlanetData* planet) const;
+    int64_t bestReachFrom(PlanetData* planet, int64_t stages) const;
     void takeBestRocket(PlanetData* planet);
     bool improve(int64_t target);
     void fly(PlanetData* from, int64_t target);
@@ -96,6 +98,7 @@ class Player {
     }
     std::vector<PlanetData*> launchPlanets() const;
     void noteMilestones();
+    void describe(int64_t target);
 
     PlayerOptions _options;
     std::vector<int32_t> _distances;
@@ -112,6 +115,20 @@ int64_t Player::reachFrom(PlanetData* planet, int64_t stages) const {
 
 int64_t Player::reachFrom(PlanetData* planet) const {
     return planet && planet->getUpgradeInfo() ? reachFrom(planet, planet->getUpgradeInfo()->bodys) : -1;
+}
+
+int64_t Player::bestReachFrom(PlanetData* planet, int64_t stages) const {
+    // The rocket a player would put there: its own, or the best one owned.
+    int64_t best = reachFrom(planet, stages);
+    if (!planet || !planet->getInfo()) return best;
+    for (const auto& [id, rocket] : RocketManageData::getInstance()->getRockets()) {
+        if (!rocket->isCollected() || !rocket->getInfo()) continue;
+        const int64_t h =
+            medianHeight(rocket->getInfo(), static_cast<int>(stages), _options.share, _options.seeds);
+        best =
+            std::max(best, FlyingData::planetIndexForDistance(_distances, h + planet->getInfo()->location));
+    }
+    return best;
 }
 
 std::vector<PlanetData*> Player::launchPlanets() const {
@@ -151,48 +168,47 @@ void Player::passTime(double seconds) {
 }
 
 bool Player::improve(int64_t target) {
-    struct Option {
-        PlanetData* planet;
-        bool launcher;
-        int64_t price;
-        int64_t reach;
+    // For every planet a rocket could start from, what it costs (launcher and upgrades) to reach the
+    // target: the cheapest such plan gets its next step bought, once the gold is there.
+    struct Plan {
+        PlanetData* planet = nullptr;
+        int64_t cost = 0;
+        int64_t nextPrice = 0;
+        bool launcherFirst = false;
     };
-    std::vector<Option> options;
+    Plan best;
     PlanetManageData* economy = PlanetManageData::getInstance();
     for (const auto& [id, planet] : economy->getPlanets()) {
-        if (!planet->isLaunchable()) continue;
-        if (!planet->rocketBought) {
-            if (planet->getInfo())
-                options.push_back(
-                    {planet.get(), true, planet->getInfo()->rocketPrice, reachFrom(planet.get())});
-        } else if (!planet->isRocketUpgradeMax()) {
-            options.push_back({planet.get(), false, planet->getUpgradeInfo()->price,
-                               reachFrom(planet.get(), planet->getUpgradeInfo()->bodys + 1)});
+        if (!planet->isLaunchable() || !planet->getInfo() || !planet->getRocketInfo()) continue;
+        if (planet->getInfo()->location >= planetAt(target)->getInfo()->location) continue;
+        int64_t cost = planet->rocketBought ? 0 : planet->getInfo()->rocketPrice;
+        int64_t next = planet->rocketBought ? -1 : cost;
+        RocketUpgradeInfo* level = planet->getUpgradeInfo();
+        bool reaches = false;
+        while (level) {
+            if (bestReachFrom(planet.get(), level->bodys) >= target) {
+                reaches = true;
+                break;
+            }
+            if (level->isMaximum() ||
+                level->bodys >= static_cast<int64_t>(planet->getRocketInfo()->getBodyCount()))
+                break;
+            if (next < 0) next = level->price;
+            cost += level->price;
+            level = RocketUpgradePool::getInstance()->findUnit(level->next);
         }
+        if (!reaches || next < 0) continue;
+        if (!best.planet || cost < best.cost) best = {planet.get(), cost, next, !planet->rocketBought};
     }
-    if (options.empty()) return false;
-    // The cheapest way to reach the target; otherwise the cheapest way to reach further than now.
-    int64_t furthest = -1;
-    for (PlanetData* planet : launchPlanets())
-        furthest = std::max(furthest, reachFrom(planet));
-    const Option* pick = nullptr;
-    for (const Option& o : options)
-        if (o.reach >= target && (!pick || o.price < pick->price)) pick = &o;
-    if (!pick)
-        for (const Option& o : options)
-            if (o.reach > furthest && (!pick || o.price < pick->price)) pick = &o;
-    if (!pick)
-        for (const Option& o : options)
-            if (!o.launcher && (!pick || o.price < pick->price)) pick = &o;
     UserPropertyData* user = UserPropertyData::getInstance();
-    if (!pick || user->getGold() < pick->price) return false;
-    if (pick->launcher) {
-        user->addGold(-pick->price);
-        pick->planet->rocketBought = true;
+    if (!best.planet || user->getGold() < best.nextPrice) return false;
+    if (best.launcherFirst) {
+        user->addGold(-best.nextPrice);
+        best.planet->rocketBought = true;
     } else {
-        pick->planet->doRocketUpgrade();
+        best.planet->doRocketUpgrade();
     }
-    _spent += pick->price;
+    _spent += best.nextPrice;
     ++_progress.improvements;
     passTime(kImprovementSeconds);
     return true;
@@ -236,6 +252,26 @@ void Player::fly(PlanetData* from, int64_t target) {
     noteMilestones();
 }
 
+void Player::describe(int64_t target) {
+    PlanetManageData* economy = PlanetManageData::getInstance();
+    int64_t income = 0;
+    for (const auto& [id, planet] : economy->getPlanets())
+        if (planet->isColonized()) income += planet->getTrueHourProduction();
+    std::string text = "gold " + std::to_string(UserPropertyData::getInstance()->getGold()) + ", income " +
+                       std::to_string(income) + " an hour; launch planets:";
+    for (PlanetData* planet : launchPlanets()) {
+        text += " " + planet->getInfo()->key + " (" + planet->getRocketInfo()->key + " x" +
+                std::to_string(planet->getUpgradeInfo()->bodys) + " reaches " +
+                std::to_string(reachFrom(planet)) +
+                (planet->isRocketUpgradeMax()
+                     ? ""
+                     : ", next level " + std::to_string(planet->getUpgradeInfo()->price)) +
+                ", " + std::to_string(planet->people) + " people)";
+    }
+    text += "; target " + std::to_string(target);
+    _progress.state = text;
+}
+
 void Player::noteMilestones() {
     for (Milestone& m : _progress.planets) {
         PlanetData* planet = planetAt(m.index);
@@ -270,28 +306,38 @@ Progress Player::play() {
         }
         if (_progress.seconds > _options.maxSeconds) {
             _progress.stuck = "out of time before " + _progress.planets[static_cast<size_t>(target - 1)].key;
+            describe(target);
             break;
         }
         std::vector<PlanetData*> from = launchPlanets();
         for (PlanetData* planet : from)
             takeBestRocket(planet);
+        // Home pays its passengers with gold; a colony gives up its own people, and with them its
+        // income: the player starts from home when home reaches, else from the colony with the most
+        // people that does.
         PlanetData* best = nullptr;
-        for (PlanetData* planet : from)
-            if (reachFrom(planet) >= target &&
-                planet->getInfo()->location < planetAt(target)->getInfo()->location &&
-                (!best || planet->getInfo()->location > best->getInfo()->location))
+        const int64_t targetLocation = planetAt(target)->getInfo()->location;
+        for (PlanetData* planet : from) {
+            if (reachFrom(planet) < target || planet->getInfo()->location >= targetLocation) continue;
+            const bool home = planet->getType() == PlanetInfo::Home;
+            const bool bestHome = best && best->getType() == PlanetInfo::Home;
+            if (!best || (home && !bestHome) || (!home && !bestHome && planet->people > best->people))
                 best = planet;
+        }
         if (best) {
             fly(best, target);
             continue;
         }
         if (improve(target)) continue;
-        // Nothing reaches the target and nothing is affordable: fly for gold and people.
+        // Nothing reaches the target and nothing is affordable: fly from home for the windows' gold
+        // and to bring people to the furthest colony it reaches (more people, more income).
         PlanetData* farm = nullptr;
         int64_t farmReach = -1;
         for (PlanetData* planet : from) {
             const int64_t r = std::min(reachFrom(planet), target - 1);
-            if (r > farmReach) {
+            const bool home = planet->getType() == PlanetInfo::Home;
+            if (!farm || (home && farm->getType() != PlanetInfo::Home) ||
+                (home == (farm->getType() == PlanetInfo::Home) && r > farmReach)) {
                 farm = planet;
                 farmReach = r;
             }
@@ -302,6 +348,7 @@ Progress Player::play() {
         if (!earns || farmReach < 0) {
             _progress.stuck = "no rocket reaches " + _progress.planets[static_cast<size_t>(target - 1)].key +
                               " and no gold comes in";
+            describe(target);
             break;
         }
         fly(farm, farmReach);

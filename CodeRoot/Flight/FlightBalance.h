@@ -65,6 +65,8 @@ struct Progress {
     double seconds = 0.0;
     int64_t flights = 0;
     int64_t improvements = 0;
+    // Where the player stood at the end: its gold, its planets' income and the furthest it reached.
+    std::string state;
 };
 
 struct PlayerOptions {

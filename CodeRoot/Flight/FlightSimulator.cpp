@@ -18,6 +18,8 @@ namespace {
 
 // The rocket is at most this far from x = 0 at any point, a stone's own size included (metres).
 constexpr float kReach = 1.2f;
+// Half the width of the widest rocket part, and a little more (metres).
+constexpr float kColumn = 0.6f;
 // The two seconds between the tap (the stones placed) and the first burn, in steps.
 constexpr int kPrelaunchSteps = 121;
 
@@ -80,7 +82,7 @@ struct StoneStart {
 };
 struct DriftedStones {
     std::vector<StoneStart> stones;
-    float lowest = 0.0f;  // the lowest any stone came, metres
+    float lowest = 0.0f;  // the lowest any stone over the rocket's column came, metres
 };
 
 const e2d::ValueMap* stoneBody(int kind) {
@@ -114,10 +116,14 @@ const DriftedStones& driftedStones(uint64_t seed, const std::vector<FlyingData::
     }
     DriftedStones drifted;
     drifted.lowest = std::numeric_limits<float>::max();
+    // Only stones over the rocket's column can come down on it.
     auto note = [&] {
         for (const auto& p : placed)
-            for (b2Fixture* f = p.body->getBody()->GetFixtureList(); f; f = f->GetNext())
-                drifted.lowest = std::min(drifted.lowest, f->GetAABB(0).lowerBound.y);
+            for (b2Fixture* f = p.body->getBody()->GetFixtureList(); f; f = f->GetNext()) {
+                const b2AABB& box = f->GetAABB(0);
+                if (box.upperBound.x > -kColumn && box.lowerBound.x < kColumn)
+                    drifted.lowest = std::min(drifted.lowest, box.lowerBound.y);
+            }
     };
     note();
     for (int i = 0; i < kPrelaunchSteps; ++i) {

@@ -158,8 +158,11 @@ void RocketPushSwitch::startTimer(float seconds) {
     if (_guidePending) {
         _guidePending = false;
         _guideRun = true;
-        if (_guideLabel) _guideLabel->setText("ui/page/guide/flying");
-        if (_guideBox) _guideBox->setVisible(true);
+        setGuideText("ui/page/guide/flying");
+        if (_guideBox) {
+            _guideBox->setVisible(true);
+            keepOnScreen(_guideBox);
+        }
     }
     _elapsed = 0.0f;
     _progress = 0.0f;
@@ -169,6 +172,30 @@ void RocketPushSwitch::startTimer(float seconds) {
     showRing(true);
     schedule([this](float dt) { timerUpdate(dt); }, kTimerUpdate);
     _touchListener->setEnabled(true);
+}
+
+void RocketPushSwitch::setGuideText(const std::string& textId) {
+    if (!_guideLabel || !_guideBox) return;
+    _guideLabel->setScale(1.0f);
+    _guideLabel->setText(textId);
+    // A long line in a translation shrinks to the bubble rather than spilling out of it.
+    const float room = _guideBox->getContentSize().width - 48.0f;
+    const float width = _guideLabel->getContentSize().width;
+    if (width > room && width > 0.0f) _guideLabel->setScale(room / width);
+}
+
+void RocketPushSwitch::keepOnScreen(e2d::Node* node) {
+    // The bubble is wider than the room left of the ring: it slides right until it is all shown.
+    const float margin = 8.0f;
+    const e2d::Size size = node->getContentSize();
+    const float left = node->convertToWorldSpace(e2d::Vec2(0.0f, 0.0f)).x;
+    const float right = node->convertToWorldSpace(e2d::Vec2(size.width, 0.0f)).x;
+    const float width = e2d::Director::getInstance()->getVisibleSize().width;
+    float shift = 0.0f;
+    if (left < margin) shift = margin - left;
+    if (right + shift > width - margin) shift = std::min(shift, width - margin - right);
+    if (shift != 0.0f)
+        node->setPositionX(node->getPositionX() + shift / std::max(0.001f, _ring->getScaleX()));
 }
 
 void RocketPushSwitch::pausePhysics(bool paused) {
@@ -190,7 +217,7 @@ void RocketPushSwitch::timerUpdate(float dt) {
         _waitingGuideTap = true;
         unschedule(kTimerUpdate);
         pausePhysics(true);
-        if (_guideLabel) _guideLabel->setText("ui/page/guide/flyend");
+        setGuideText("ui/page/guide/flyend");
         e2d::Scene* scene = e2d::Director::getInstance()->getRunningScene();
         FrameAnimation* hand = FrameAnimation::create("guide/guide_touch");
         if (scene && hand) {

@@ -80,6 +80,8 @@ class RocketPushSwitch : public e2d::Node {
     void showRank(int32_t rank);
     void pressFlash(const e2d::Color3B& color, bool playPress);
     void pausePhysics(bool paused);
+    void keepOnScreen(e2d::Node* node);
+    void setGuideText(const std::string& textId);
 
     std::array<int32_t, kRankCount> _rankRewards{};
     std::array<e2d::RefPtr<e2d::SpriteFrame>, kRankCount> _rankFrames;

@@ -165,7 +165,7 @@ def main():
     for label, m in (("desktop, headless (Mesa llvmpipe)", desktop), ("browser, headless Chromium (SwiftShader)", web)):
         print(f"| {label} | {m.group(2)} | {m.group(3)} | {m.group(4)} | {m.group(5)} |")
     if engine_only:
-        print(f"| desktop, engine only (bench_render_sprites, no draw): | {engine_only[0]:.2f} (CPU {engine_only[1]:.2f}) "
+        print(f"| desktop, engine only (bench_render_sprites, no draw) | {engine_only[0]:.2f} (CPU {engine_only[1]:.2f}) "
               "| | | |")
     print("\nThe browser's frame code only queues its WebGL calls (the GPU process draws them later), so it"
           " compares with the desktop's engine-only frame; the desktop's frame code waits for llvmpipe's"

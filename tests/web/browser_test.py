@@ -431,11 +431,12 @@ def main():
     args = ap.parse_args()
     for name in ("site", "orvane", "tool", "golden"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
+    # The last make test found no web toolchain: whatever an earlier build left is not this one.
     skipped = os.path.join(os.path.dirname(os.path.abspath(args.site)), "web-skipped")
+    if os.path.isfile(skipped):
+        print(f"browser test skipped: {open(skipped).read().strip()}")
+        return SKIP
     if not os.path.isfile(os.path.join(args.site, "index.html")):
-        if os.path.isfile(skipped):
-            print(f"browser test skipped: {open(skipped).read().strip()}")
-            return SKIP
         print(f"browser test: {args.site} has not been built (make web builds it)")
         return 1
     args.chromium = find_chromium()

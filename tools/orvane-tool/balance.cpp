@@ -1,6 +1,7 @@
 // "balance": flight and progression figures from the shipped tables and the real flight physics,
 // flown without drawing.
 #include <stdlib.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,13 @@
 namespace {
 
 const CommandGroup& group();
+
+// The calling thread's CPU time: what the flights cost on one core, whatever else the machine runs.
+double cpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
 
 std::string clock(double seconds) {
     if (seconds < 0) return "-";
@@ -73,10 +81,12 @@ int balance(const std::vector<std::string>& args) {
     e2d::Clock::setManual(int64_t(1700000000) * 1000, 0);
 
     const auto started = std::chrono::steady_clock::now();
+    const double cpuStarted = cpuSeconds();
     const auto& mixes = flight_balance::standardMixes();
     const auto rows = flight_balance::heights(mixes, seeds);
     const double heightSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double heightCpu = cpuSeconds() - cpuStarted;
     std::printf(
         "Heights reached (median of %d flights among the stones; the planet reached from home at that "
         "height)\n\n",
@@ -99,8 +109,9 @@ int balance(const std::vector<std::string>& args) {
         std::printf("\n");
     }
     const double flights = double(rows.size()) * seeds;
-    std::printf("\n%.0f flights flown in %.2f s: %.0f flights a second on one core\n", flights, heightSeconds,
-                flights / heightSeconds);
+    std::printf(
+        "\n%.0f flights flown in %.2f s (%.2f s of this thread's CPU): %.0f flights a second on one core\n",
+        flights, heightSeconds, heightCpu, flights / heightCpu);
     if (heightsOnly) {
         fu->removeDirectory(std::string(scratch) + "/");
         return kExitOk;
@@ -121,6 +132,7 @@ int balance(const std::vector<std::string>& args) {
                 p.finished ? "every planet colonised" : ("stuck: " + p.stuck).c_str(),
                 clock(p.seconds).c_str(), static_cast<long long>(p.flights),
                 static_cast<long long>(p.improvements));
+    if (!p.state.empty()) std::printf("%s\n", p.state.c_str());
     fu->removeDirectory(std::string(scratch) + "/");
     return p.finished ? kExitOk : kExitFailed;
 }

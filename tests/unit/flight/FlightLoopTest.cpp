@@ -81,6 +81,10 @@ TEST_F(FlightLoopTest, ANewPlayersFirstFlightIsGuidedFromTheFirstScreenToTheLand
               goldBefore + RocketPushSwitch::instance->getRankReward(RocketPushSwitch::kPerfect));
     EXPECT_EQ(lastParam("ControlRank", "Rank"), "PERFECT");
 
+    // The tutorial offers the land button only once the first planet is reached, with its pointer.
+    ASSERT_TRUE(runUntil([] { return RocketLaunchFly::instance->getLandButton()->isVisible(); }, 6.0f));
+    EXPECT_EQ(FlyingData::getInstance()->getPlanetReached(), 1);
+    EXPECT_TRUE(RocketLaunchFly::instance->getLandGuide()->isVisible());
     ASSERT_TRUE(runUntil([] { return RocketHead::instance && RocketHead::instance->isLanded(); }, 8.0f));
     EXPECT_EQ(UserPropertyData::getInstance()->getGuide(), 3);
     EXPECT_EQ(FlyingData::getInstance()->getPlanetReached(), 1)
@@ -147,6 +151,7 @@ TEST_F(FlightLoopTest, StagesFireOnTimedTapsWithShorterWindowsAndTheLastOneLands
 
 TEST_F(FlightLoopTest, TheLandButtonFrom2560DropsEveryStageAndLandsAtOnce) {
     setUpVeteran(3);
+    FlyingData::getInstance()->setBestRecord(100000);
     startPlay();
     GamePlayScene::instance->viewLayerRocketLaunch();
     waitForPanel();
@@ -173,6 +178,7 @@ TEST_F(FlightLoopTest, TheLandButtonFrom2560DropsEveryStageAndLandsAtOnce) {
     EXPECT_TRUE(head->getBodies().empty()) << "a landing drops every stage";
     EXPECT_FALSE(RocketPushSwitch::instance->isRunning());
     EXPECT_EQ(countEvents("force_land"), 1);
+    EXPECT_EQ(FlyingData::getInstance()->getBestViewCount(), 0u) << "the record line goes with the flight";
     EXPECT_EQ(UserPropertyData::getInstance()->getDailyCount(UserPropertyData::kForceLand), 1);
     runFor(0.5f);
     EXPECT_FALSE(hud->getLandButton()->isVisible());
@@ -228,6 +234,7 @@ TEST_P(FlightCrashTest, AMissedWindowBlowsTheRocketUpBottomFirstAndTheDiedPanelF
     EXPECT_EQ(countEvents("DieFlight"), 1);
     EXPECT_EQ(lastParam("DieFlightBody", "number"), "3");
     EXPECT_TRUE(RocketLaunchFly::instance->isRoleEffectRunning());
+    EXPECT_EQ(RocketFlyLayer::instance->getSpeedSprite()->getOpacity(), 0) << "no head, no speed";
 
     // However high the record of the frames still to come, no landing is offered or made.
     FlyingData::getInstance()->updateLocation(5000);
@@ -257,6 +264,38 @@ TEST_P(FlightCrashTest, AMissedWindowBlowsTheRocketUpBottomFirstAndTheDiedPanelF
     EXPECT_NE(RocketHead::instance, head);
     for (RocketObject* part : parts)
         part->release();
+}
+
+TEST_F(FlightLoopTest, ACrashBeforeAnyColonyStartsTheTutorialAgainWithOnlyTheRelaunch) {
+    // A new player who bought a second stage: the first window is the guided one, the second is not.
+    PlanetData* home = PlanetManageData::getInstance()->getCurrentPlanet();
+    home->doRocketUpgrade();
+    ASSERT_EQ(home->getUpgradeInfo()->bodys, 2);
+    startPlay();
+    waitForPanel();
+    ASSERT_TRUE(RocketLaunchPrepare::instance->isAutoBoarding());
+    tapToLaunch();
+    // The guided window waits at its mark for the tap; the next one is the player's own.
+    tapWindowAt(0.99f);
+    ASSERT_TRUE(runUntil([] { return RocketHead::instance->isExploded(); }, 12.0f))
+        << "the second window runs out";
+    ASSERT_TRUE(runUntil([] { return RocketLaunchFly::instance->isDiedShown(); }, 6.0f));
+    runFor(1.0f);
+    RocketLaunchFly* hud = RocketLaunchFly::instance;
+    EXPECT_EQ(UserPropertyData::getInstance()->getGuide(), 0);
+    EXPECT_FALSE(hud->getScrollerButton()->isVisible());
+    EXPECT_TRUE(hud->getRelaunchButton()->isVisible());
+    EXPECT_FLOAT_EQ(hud->getRelaunchButton()->getPositionX(), 360.0f);
+    EXPECT_TRUE(pages.empty()) << "no rescue without a colony";
+}
+
+TEST(FlightPanelScore, TheScoreFadesInFrom745AndIsOpaqueFrom1000) {
+    const struct {
+        int64_t height;
+        int opacity;
+    } cases[] = {{0, 0}, {744, 0}, {745, 0}, {800, 55}, {999, 254}, {1000, 255}, {500000, 255}};
+    for (const auto& c : cases)
+        EXPECT_EQ(RocketLaunchFly::scoreOpacity(c.height), c.opacity) << c.height;
 }
 
 INSTANTIATE_TEST_SUITE_P(People, FlightCrashTest,

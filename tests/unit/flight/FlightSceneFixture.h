@@ -19,6 +19,7 @@
 #include "Flight/RocketPushSwitch.h"
 #include "Frame/GamePlayScene.h"
 #include "engine/render/GL.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "unit/flight/FlightFixture.h"
 
@@ -29,6 +30,8 @@ class FlightSceneFixture : public FlightFixture {
     void SetUp() override {
         FlightFixture::SetUp();
         view = e2d::test::headlessView(720, 1280);
+        // Frame-by-frame runs get every texture they ask for on the next frame, however busy the machine.
+        e2d::TextureCache::getInstance()->setCompleteLoadsNextFrame(true);
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, 0, 1, 1);
         flight_pages::watcher() = [this](flight_pages::Page page) { pages.push_back(page); };

@@ -45,6 +45,7 @@
 #include "engine/base/Random.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
@@ -60,6 +61,8 @@ class PagesFixture : public ::testing::Test {
         E2D_REQUIRE_VIEW(720, 1280);
         view = e2d::test::headlessView(720, 1280);
         view->setDesignResolutionSize(720, 1280, e2d::ResolutionPolicy::FIXED_WIDTH);
+        // Frame-by-frame runs get every texture they ask for on the next frame, however busy the machine.
+        e2d::TextureCache::getInstance()->setCompleteLoadsNextFrame(true);
         e2d::Clock::setManual(kStart * 1000, 0);
         e2d::Random::seed(7);
         host = RecordingHost::install();

@@ -78,6 +78,8 @@ class PlanetFixture : public ::testing::Test {
         E2D_REQUIRE_VIEW(720, 1280);
         view = e2d::test::headlessView(720, 1280);
         resetGame();
+        // Frame-by-frame runs get every texture they ask for on the next frame, however busy the machine.
+        e2d::TextureCache::getInstance()->setCompleteLoadsNextFrame(true);
         host = RecordingHost::install();
         effects = std::make_shared<RecordingEffects>();
         AudioEffect::clearEffects();

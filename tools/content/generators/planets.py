@@ -1,10 +1,12 @@
 """Every planet's look, and the pictures drawn from it: the big planet of the home screen (skin page,
 atlas and skeleton), the launch site's ground and the flight meter's little icon.
 
-A look is an archetype (terra, desert, ice, lava, gas, jungle, crystal, moon, candy, ocean, toxic,
-metal), its colours, and whether it has clouds (the planets whose rows play "yun") or rings. Surface
-features are placed from a seed made of the key, so each planet is its own and stays the same from
-build to build.
+A look is a surface design (terra, ocean, jungle, desert, ice, lava, gas, crystal, moon, candy, toxic,
+metal, canyon, volcano, hive, patchwork, spotted, ridges, zebra, storm), its colours, and whether it has
+clouds (the planets whose rows play "yun") or rings. Designs that read alike from a distance share a
+family (FAMILIES), and neighbours in the planet list are never of one family. Surface features are
+placed from a seed made of the key and always lie inside the rim, so each planet is its own and stays
+the same from build to build.
 
 The big planet turns on the home screen, so its shading is round (darker towards the limb, a lit
 rim all round) rather than lit from one side: a one-sided light would turn with it.

@@ -3,9 +3,12 @@ package org.orvane.jvmtest;
 import com.veltutils.lib.PlatformBridge;
 import com.veltutils.lib.ads.AdsGroupController;
 import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.Collections;
+import java.util.Comparator;
 import java.util.HashSet;
 import java.util.List;
 import java.util.Set;
@@ -14,6 +17,7 @@ import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.ScheduledExecutorService;
 import java.util.concurrent.TimeUnit;
+import java.util.stream.Stream;
 
 /**
  * The game's ad library inside a Java host: the host's ad controller starts it with initNative, the
@@ -205,6 +209,12 @@ public final class AdsJvmTest {
             return null;
         });
         render.shutdown();
+        // The data folder goes, unless a check failed and it may tell why.
+        if (Check.failures == 0) {
+            try (Stream<Path> files = Files.walk(Paths.get(dataDir))) {
+                files.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
+            }
+        }
         System.out.println("jvm ads test: " + Check.passes + " checks passed, " + Check.failures + " failed");
         System.exit(Check.failures == 0 ? 0 : 1);
     }
