@@ -15,8 +15,6 @@
 #include "engine/action/Actions.h"
 #include "engine/skeleton/SkeletonData.h"
 
-using page_parts::kCentre;
-
 namespace {
 constexpr float kCardStep = 0.1f;
 constexpr float kCardSeconds = 0.2f;

@@ -94,11 +94,13 @@ int pageCount(size_t items) {
 }
 
 e2d::Vec2 cardPosition(int i) {
-    return e2d::Vec2(float(i % 3) * 163 + 6, 505 - float(i / 3) * 163);
+    const int column = i % 3;
+    const int row = i / 3;
+    return e2d::Vec2(float(column) * 163 + 6, 505 - float(row) * 163);
 }
 
 Pager buildPager(e2d::Node* parent, const e2d::Vec2& position, e2d::Node* grid, int pages,
-                 std::function<ItemScrollUnit*()> factory, std::function<void(int)> onPage) {
+                 const std::function<ItemScrollUnit*()>& factory, std::function<void(int)> onPage) {
     Pager pager;
     pager.pages = pages;
     pager.switcher = ItemScrollSwitcher::create(kPagerSize, kPagerOffset, kPagerSpacing, 1.0f);

@@ -55,7 +55,7 @@ struct Pager {
 // The pager in `parent` at `position` (500 x 500 pages) and its dots and arrows in `grid`; the
 // factory makes the page nodes, which fill themselves when the pager gives them a page index.
 Pager buildPager(e2d::Node* parent, const e2d::Vec2& position, e2d::Node* grid, int pages,
-                 std::function<ItemScrollUnit*()> factory, std::function<void(int)> onPage);
+                 const std::function<ItemScrollUnit*()>& factory, std::function<void(int)> onPage);
 // Lights the dot of the page and the arrows that lead somewhere.
 void showPage(Pager& pager, int page);
 

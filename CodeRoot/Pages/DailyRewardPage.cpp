@@ -173,7 +173,9 @@ bool DailyRewardPage::init() {
     for (int i = 0; i < DailyRewardUnit::kDays; ++i) {
         DailyRewardUnit* unit = DailyRewardUnit::create(i);
         if (!unit) continue;
-        unit->setPosition(float(i % 3) * 163 + 6, 495 - float(i / 3) * 163);
+        const int column = i % 3;
+        const int row = i / 3;
+        unit->setPosition(float(column) * 163 + 6, 495 - float(row) * 163);
         calendar->addChild(unit);
         _units[i] = unit;
     }

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "Ads/AdsGroupController.h"
+#include "Animate/AtlasResource.h"
+#include "Animate/FrameResource.h"
+#include "Animate/SpineResource.h"
 #include "Data/ChestInfo.h"
 #include "Data/CoinShopInfo.h"
 #include "Data/DailyRewardInfo.h"
@@ -86,6 +89,11 @@ class PagesFixture : public ::testing::Test {
         GameUtils::getInstance()->closeMainThreadCheck();
         e2d::Director::destroyInstance();
         resetState();
+        // The process-wide animation caches (the chest, the waiting rocket), so that every test starts as
+        // the game does.
+        FrameResource::clearCachedAnimation();
+        SpineResource::clearCachedResources();
+        AtlasResource::clearCachedAtalas();
         AudioEffect::clearEffects();
         AudioHostServices::clear();
         HostServices::clear();
