@@ -14,6 +14,7 @@
 #include "Planet/PlanetPeopleView.h"
 #include "Planet/PlanetRefugeeView.h"
 #include "Planet/PlanetSatelliteView.h"
+#include "Planet/PlanetUi.h"
 #include "Platform/AudioEffect.h"
 #include "Platform/SdkStatistics.h"
 #include "State/PlanetManageData.h"
@@ -27,6 +28,8 @@
 #include "engine/render/ProgramState.h"
 #include "engine/render/TextureCache.h"
 
+using PlanetUi::playSound;
+
 PlanetViewLayer* PlanetViewLayer::instance = nullptr;
 
 namespace {
@@ -35,10 +38,6 @@ const char* const kPerSecondStep = "PlanetViewLayer::updateCoinsPeopleStep";
 const char* const kFireworkStep = "PlanetViewLayer::fireworkStep";
 const char* const kAddPeopleStep = "PlanetViewLayer::addPeopleStep";
 const std::string kMultiple = "_multiple";
-
-void playSound(const char* name) {
-    if (AudioEffect* sound = AudioEffect::getEffectByName(name)) sound->playEffect();
-}
 
 bool coin() {
     return e2d::Random::range(0, 1) == 1;
