@@ -131,20 +131,22 @@ void PlanetViewLayer::loadPlanetSkin(std::function<void()> then) {
     PlanetInfo* skin = planet ? planet->getSkinInfo() : nullptr;
     const uint64_t number = ++_loadNumber;
     *_loadToken = number;
-    // Without a skin row there is nothing to draw; the layer stays empty and takes no taps.
+    std::weak_ptr<uint64_t> token = _loadToken;
+    auto done = [this, token, number, then = std::move(then)] {
+        std::shared_ptr<uint64_t> alive = token.lock();
+        if (!alive || *alive != number) return;
+        _loadingPath.clear();
+        then();
+    };
+    // Without a skin row there is nothing to draw, and no tap is taken; the rest goes on a frame
+    // later as for a loaded skin, so that the panel shows and the player can move to another planet.
     if (!skin) {
         _loadingPath.clear();
+        scheduleOnce([done](float) { done(); }, 0.0f, "PlanetViewLayer::noSkin" + std::to_string(number));
         return;
     }
     _loadingPath = "Spine/" + skin->getAnimationKey() + ".pvr.ccz";
-    std::weak_ptr<uint64_t> token = _loadToken;
-    e2d::TextureCache::getInstance()->addImageAsync(
-        _loadingPath, [this, token, number, then = std::move(then)](e2d::Texture2D*) {
-            std::shared_ptr<uint64_t> alive = token.lock();
-            if (!alive || *alive != number) return;
-            _loadingPath.clear();
-            then();
-        });
+    e2d::TextureCache::getInstance()->addImageAsync(_loadingPath, [done](e2d::Texture2D*) { done(); });
 }
 
 void PlanetViewLayer::cancelPlanetLoad() {
