@@ -36,6 +36,16 @@ namespace orvane {
 
 namespace {
 
+// Bytes the allocator has handed out and not had back. glibc counts them in size_t fields; the
+// browser's allocator only offers the older int-sized ones, enough for its 32-bit heap.
+size_t heapInUse() {
+#if defined(__GLIBC__)
+    return mallinfo2().uordblks;
+#else
+    return static_cast<size_t>(mallinfo().uordblks);
+#endif
+}
+
 // A button a player could press now: shown (with every parent), opaque enough to see and unlocked.
 bool usable(ItemButton* button) {
     e2d::Node* node = button ? button->getDisplayNode() : nullptr;
@@ -352,7 +362,7 @@ void Autoplay::report() {
     }
     const double mib =
         static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-    const double heap = static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
+    const double heap = static_cast<double>(heapInUse()) / (1024.0 * 1024.0);
     const e2d::TextureCache* textures = e2d::TextureCache::peekInstance();
     e2d::log("%s; resident %.1f MiB, heap %.1f MiB, %ld objects, %zu textures", summary().c_str(), mib, heap,
              e2d::Ref::liveCount(), textures ? textures->getTextureCount() : size_t(0));

@@ -265,11 +265,11 @@ TEST_P(FlightCrashTest, AMissedWindowBlowsTheRocketUpBottomFirstAndTheDiedPanelF
     if (c.payRescue) {
         ASSERT_NE(rescue, nullptr);
         runFor(0.6f);  // the page has come in
-        const int64_t saved = rescue->getPeople();
-        EXPECT_EQ(saved, c.people);
+        const int64_t rescued = rescue->getPeople();
+        EXPECT_EQ(rescued, c.people);
         tapNode(rescue->getDiamondButton());
         ASSERT_TRUE(runUntil([] { return panelReady(); }, 3.0f));
-        EXPECT_EQ(PlanetManageData::getInstance()->getCurrentPlanet()->peopleRocket, saved);
+        EXPECT_EQ(PlanetManageData::getInstance()->getCurrentPlanet()->peopleRocket, rescued);
     } else {
         if (rescue) rescue->pageOut();
         runFor(0.5f);
