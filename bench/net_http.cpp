@@ -113,7 +113,10 @@ void BM_MainThreadPerAnswer_AdOrder20KB(benchmark::State& state) {
     state.counters["body_bytes"] = double(order.size());
     benchmark::DoNotOptimize(members);
 }
-BENCHMARK(BM_MainThreadPerAnswer_AdOrder20KB)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainThreadPerAnswer_AdOrder20KB)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMicrosecond);
 
 // What the Director's frame pays for the client when nothing has arrived.
 void BM_IdleFrameDispatch(benchmark::State& state) {

@@ -14,7 +14,7 @@ ItemButtonLightScale* iconButton(const std::string& icon) {
 
 ItemButtonLightScale* iconButton(const std::string& frame, float size, const std::string& icon,
                                  const e2d::Vec2& iconAt) {
-    ItemButtonLightScale* button = ItemButtonLightScale::create(frame, e2d::Size(size, size), "", "");
+    ItemButtonLightScale* button = ItemButtonLightScale::create(frame, e2d::Size(size, size), "btn_text", "");
     if (!button) return nullptr;
     addPicture(button, icon, iconAt);
     button->setCascadeOpacityEnabled(true);
@@ -47,6 +47,13 @@ SmartLabel* addLabel(e2d::Node* parent, const std::string& style, const std::str
     label->setAnchorPoint(anchor);
     label->setPosition(at);
     if (parent) parent->addChild(label);
+    return label;
+}
+
+SmartLabel* addLiteralLabel(e2d::Node* parent, const std::string& style, const std::string& text,
+                            const e2d::Vec2& anchor, const e2d::Vec2& at) {
+    SmartLabel* label = addLabel(parent, style, "", anchor, at);
+    if (label) label->setString(text);
     return label;
 }
 

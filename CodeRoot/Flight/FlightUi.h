@@ -29,6 +29,9 @@ e2d::Sprite* guidePointer();
 // A label of a style, anchored as given.
 SmartLabel* addLabel(e2d::Node* parent, const std::string& style, const std::string& textId,
                      const e2d::Vec2& anchor, const e2d::Vec2& at);
+// A label of a style showing the text as it stands (not looked up as a text id).
+SmartLabel* addLiteralLabel(e2d::Node* parent, const std::string& style, const std::string& text,
+                            const e2d::Vec2& anchor, const e2d::Vec2& at);
 
 // A number label just left of its unit label, both right-anchored, the unit ending at `right`.
 class PriceLabels {

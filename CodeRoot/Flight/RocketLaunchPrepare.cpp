@@ -242,8 +242,8 @@ void RocketLaunchPrepare::buildBottomGroup(float w) {
         flight_ui::addLabel(_statusPlate, "rocket_launch_people_bottom", "", left, e2d::Vec2(72, 18));
     _extraSeatsLabel =
         flight_ui::addLabel(_statusPlate, "rocket_launch_ads_add_bottom", "", left, e2d::Vec2(72, 18));
-    _maxLabel = flight_ui::addLabel(_statusPlate, "rocket_launch_people_bottom", "MAX", e2d::Vec2(1.0f, 0.5f),
-                                    e2d::Vec2(240, 18));
+    _maxLabel = flight_ui::addLiteralLabel(_statusPlate, "rocket_launch_people_bottom", "MAX",
+                                           e2d::Vec2(1.0f, 0.5f), e2d::Vec2(240, 18));
     _nameLabel = flight_ui::addLabel(_statusPlate, "rocket_launch_name_bottom", "", left, e2d::Vec2(72, 48));
     _levelLabel =
         flight_ui::addLabel(_statusPlate, "rocket_launch_level_bottom", "", left, e2d::Vec2(12, 48));
@@ -252,9 +252,10 @@ void RocketLaunchPrepare::buildBottomGroup(float w) {
 void RocketLaunchPrepare::buildRightGroup(float) {
     e2d::Node* right = getRightGroup();
     _seatsButton =
-        ItemButtonLightScale::create("ui/gird/2.png", e2d::Size(90, 90), "rocket_launch_add_seats", "+30");
+        ItemButtonLightScale::create("ui/gird/2.png", e2d::Size(90, 90), "rocket_launch_add_seats", "");
     if (_seatsButton) {
         if (SmartLabel* label = _seatsButton->getLabel()) {
+            label->setString("+30");
             label->setAnchorPoint(e2d::Vec2(0.0f, 1.0f));
             label->setPosition(8.0f, 82.0f);
         }

@@ -2,13 +2,11 @@
 
 #include "Effects/ShiningSprite.h"
 #include "Planet/PlanetPageLinks.h"
+#include "Planet/PlanetUi.h"
 #include "Planet/PlanetViewLayer.h"
-#include "Platform/AudioEffect.h"
 #include "State/UserPropertyData.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Random.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
 
 PlanetCheastView* PlanetCheastView::create() {
@@ -36,32 +34,16 @@ bool PlanetCheastView::init() {
     if (!_chest) return false;
     _holder->addChild(_chest, 2);
 
-    _listener = e2d::EventListenerTouchOneByOne::create();
-    _listener->setSwallowTouches(true);
-    _listener->onTouchBegan = [this](e2d::Touch* touch, e2d::Event*) { return onTouchBegan(touch); };
-    _listener->setEnabled(false);
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(_listener, this);
+    listenTouches(false);
 
     _holder->setOpacity(0);
     _holder->runAction(e2d::Sequence::create(
         e2d::EaseSineIn::create(e2d::FadeTo::create(kFadeInSeconds, 255)), e2d::CallFunc::create([this] {
-            if (!_movingOut && _listener) _listener->setEnabled(true);
+            if (!_movingOut) setTouchEnabled(true);
         })));
     scheduleUpdate();
     update(0.0f);
     return true;
-}
-
-void PlanetCheastView::onExit() {
-    if (_listener) {
-        getEventDispatcher()->removeEventListener(_listener);
-        _listener = nullptr;
-    }
-    PlanetOrbitView::onExit();
-}
-
-bool PlanetCheastView::isTouchable() const {
-    return _listener && _listener->isEnabled();
 }
 
 bool PlanetCheastView::onTouchBegan(e2d::Touch* touch) {
@@ -69,7 +51,7 @@ bool PlanetCheastView::onTouchBegan(e2d::Touch* touch) {
         return false;
     if (!UserPropertyData::getInstance()->haveChest()) return false;
     if (_holder->convertToNodeSpace(touch->getLocation()).length() >= kTouchRadius) return false;
-    if (AudioEffect* sound = AudioEffect::getEffectByName("chest_touch")) sound->playEffect();
+    PlanetUi::playSound("chest_touch");
     _chest->stopAllActions();
     _chest->sharkOnce(0.4f, 6.0f);
     _chest->runAction(e2d::Sequence::create(e2d::DelayTime::create(0.4f),
@@ -80,7 +62,7 @@ bool PlanetCheastView::onTouchBegan(e2d::Touch* touch) {
 void PlanetCheastView::moveOut(bool) {
     if (_movingOut) return;
     _movingOut = true;
-    if (_listener) _listener->setEnabled(false);
+    setTouchEnabled(false);
     _holder->stopAllActions();
     _holder->runAction(e2d::Sequence::create(e2d::EaseSineIn::create(e2d::FadeTo::create(0.8f, 0)),
                                              e2d::CallFunc::create([this] { removeFromParent(); })));

@@ -5,11 +5,6 @@
 
 #include "Planet/PlanetOrbitView.h"
 
-namespace e2d {
-class EventListenerTouchOneByOne;
-class Touch;
-}  // namespace e2d
-
 class ShiningSprite;
 
 class PlanetCheastView : public PlanetOrbitView {
@@ -22,20 +17,15 @@ class PlanetCheastView : public PlanetOrbitView {
 
     PlanetCheastView() : PlanetOrbitView(kRanges) {}
     bool init() override;
-    void onExit() override;
 
     // Fades out and goes; the flag changes nothing.
     void moveOut(bool flag);
-    bool isMovingOut() const { return _movingOut; }
-    bool isTouchable() const;
     e2d::Node* getHolder() const { return _holder; }
     ShiningSprite* getChest() const { return _chest; }
 
   private:
-    bool onTouchBegan(e2d::Touch* touch);
+    bool onTouchBegan(e2d::Touch* touch) override;
 
     e2d::Node* _holder = nullptr;     // the shown child: glow and chest, upright on screen
     ShiningSprite* _chest = nullptr;  // a child of the holder
-    e2d::EventListenerTouchOneByOne* _listener = nullptr;
-    bool _movingOut = false;
 };

@@ -17,12 +17,10 @@ class PlanetCoinView : public PlanetOrbitView {
 
     // Starts moveOutDelay once, after a random 0 to 0.8 s.
     void moveOut();
-    bool isMovingOut() const { return _movingOut; }
     FrameAnimation* getCoin() const { return _coin; }
 
   private:
     void moveOutDelay(float dt);
 
     FrameAnimation* _coin = nullptr;  // the shown child
-    bool _movingOut = false;
 };

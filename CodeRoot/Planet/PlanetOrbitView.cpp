@@ -4,6 +4,8 @@
 
 #include "engine/action/Actions.h"
 #include "engine/base/Random.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
 #include "engine/scene/Director.h"
 
 namespace {
@@ -31,6 +33,36 @@ void PlanetOrbitView::update(float dt) {
     const e2d::Vec2 at = orbitPosition(_theta);
     if (_shown) _shown->setPosition(at);
     if (_followDepth) setLocalZOrder(at.y > 0.0f ? _radius : -_radius);
+}
+
+void PlanetOrbitView::onExit() {
+    if (_listener) {
+        getEventDispatcher()->removeEventListener(_listener);
+        _listener = nullptr;
+    }
+    e2d::Node::onExit();
+}
+
+void PlanetOrbitView::listenTouches(bool enabled) {
+    if (!_listener) {
+        _listener = e2d::EventListenerTouchOneByOne::create();
+        _listener->setSwallowTouches(true);
+        _listener->onTouchBegan = [this](e2d::Touch* touch, e2d::Event*) { return onTouchBegan(touch); };
+        getEventDispatcher()->addEventListenerWithSceneGraphPriority(_listener, this);
+    }
+    _listener->setEnabled(enabled);
+}
+
+void PlanetOrbitView::setTouchEnabled(bool enabled) {
+    if (_listener) _listener->setEnabled(enabled);
+}
+
+bool PlanetOrbitView::isTouchable() const {
+    return _listener && _listener->isEnabled();
+}
+
+bool PlanetOrbitView::onTouchBegan(e2d::Touch*) {
+    return false;
 }
 
 e2d::Vec2 PlanetOrbitView::goldCounterTarget() {

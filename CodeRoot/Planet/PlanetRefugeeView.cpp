@@ -2,13 +2,11 @@
 
 #include "Animate/FrameAnimation.h"
 #include "Planet/PeopleView.h"
+#include "Planet/PlanetUi.h"
 #include "Planet/PlanetViewLayer.h"
-#include "Platform/AudioEffect.h"
 #include "Platform/SdkStatistics.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Random.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
 
 PlanetRefugeeView* PlanetRefugeeView::create() {
@@ -32,19 +30,8 @@ bool PlanetRefugeeView::init() {
     setScale(4.0f);
     runAction(e2d::EaseSineOut::create(e2d::EaseSineOut::create(e2d::ScaleTo::create(3.2f, 1.0f))));
 
-    _listener = e2d::EventListenerTouchOneByOne::create();
-    _listener->setSwallowTouches(true);
-    _listener->onTouchBegan = [this](e2d::Touch* touch, e2d::Event*) { return onTouchBegan(touch); };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(_listener, this);
+    listenTouches(true);
     return true;
-}
-
-void PlanetRefugeeView::onExit() {
-    if (_listener) {
-        getEventDispatcher()->removeEventListener(_listener);
-        _listener = nullptr;
-    }
-    PlanetOrbitView::onExit();
 }
 
 bool PlanetRefugeeView::isTouchOnFigure(const e2d::Vec2& screenPoint) const {
@@ -54,11 +41,9 @@ bool PlanetRefugeeView::isTouchOnFigure(const e2d::Vec2& screenPoint) const {
 
 bool PlanetRefugeeView::onTouchBegan(e2d::Touch* touch) {
     if (_movingOut || !isTouchOnFigure(touch->getLocation())) return false;
-    if (AudioEffect* sound =
-            AudioEffect::getEffectByName(e2d::Random::range(0, 1) ? "rescuerole_2" : "rescuerole_1"))
-        sound->playEffect();
+    PlanetUi::playSound(e2d::Random::range(0, 1) ? "rescuerole_2" : "rescuerole_1");
     SdkStatistics::getInstance()->logEvent("RefugeeTouch", {{"Touch", "number"}}, 0);
-    _listener->setEnabled(false);
+    setTouchEnabled(false);
     // The layer counts the rescue and sends this view away; keep it alive until the handler is done.
     e2d::RefPtr<PlanetRefugeeView> self(this);
     if (PlanetViewLayer::instance) PlanetViewLayer::instance->savePeople(this);
@@ -68,7 +53,7 @@ bool PlanetRefugeeView::onTouchBegan(e2d::Touch* touch) {
 void PlanetRefugeeView::moveOut(bool rescued) {
     if (_movingOut) return;
     _movingOut = true;
-    if (_listener) _listener->setEnabled(false);
+    setTouchEnabled(false);
     if (rescued) {
         if (FrameAnimation* sparkle = FrameAnimation::create(PeopleView::cachedRes.add)) {
             sparkle->setPosition(_figure->getPosition());

@@ -5,11 +5,6 @@
 
 #include "Planet/PlanetOrbitView.h"
 
-namespace e2d {
-class EventListenerTouchOneByOne;
-class Touch;
-}  // namespace e2d
-
 class PeopleView;
 
 class PlanetRefugeeView : public PlanetOrbitView {
@@ -23,19 +18,15 @@ class PlanetRefugeeView : public PlanetOrbitView {
 
     PlanetRefugeeView() : PlanetOrbitView(kRanges) {}
     bool init() override;
-    void onExit() override;
 
     // Leaves for the people counter; a rescued refugee leaves a sparkle where it floated.
     void moveOut(bool rescued);
-    bool isMovingOut() const { return _movingOut; }
     PeopleView* getFigure() const { return _figure; }
     // Whether a touch at that screen point lies on the figure.
     bool isTouchOnFigure(const e2d::Vec2& screenPoint) const;
 
   private:
-    bool onTouchBegan(e2d::Touch* touch);
+    bool onTouchBegan(e2d::Touch* touch) override;
 
     PeopleView* _figure = nullptr;  // the shown child
-    e2d::EventListenerTouchOneByOne* _listener = nullptr;
-    bool _movingOut = false;
 };

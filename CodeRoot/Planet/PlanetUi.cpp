@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "Effects/ShiningSprite.h"
+#include "Platform/AudioEffect.h"
 #include "Text/TextController.h"
 #include "UI/NumberFormat.h"
 #include "UI/SmartLabel.h"
@@ -101,6 +102,10 @@ e2d::Node* guidePointer(const e2d::Vec2& position) {
         e2d::MoveBy::create(0.25f, e2d::Vec2(5.0f, 0.0f)), e2d::MoveBy::create(0.5f, e2d::Vec2(-10.0f, 0.0f)),
         e2d::MoveBy::create(0.25f, e2d::Vec2(5.0f, 0.0f)))));
     return pointer;
+}
+
+void playSound(const std::string& name) {
+    if (AudioEffect* sound = AudioEffect::getEffectByName(name)) sound->playEffect();
 }
 
 }  // namespace PlanetUi

@@ -45,6 +45,8 @@ ShiningSprite* picture(const std::string& frameName, const e2d::Vec2& position, 
 void fitWidth(e2d::Node* node, float maxWidth);
 // "have/need".
 std::string countText(int64_t have, int64_t need);
+// Plays a sound effect by name; a missing sound is silence.
+void playSound(const std::string& name);
 
 // Scale 0 -> 1.2 in 0.2 s (ease-sine-out) -> 1 in 0.2 s (ease-sine-in).
 constexpr float kPopInSeconds = 0.4f;

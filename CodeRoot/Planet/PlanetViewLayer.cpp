@@ -14,6 +14,7 @@
 #include "Planet/PlanetPeopleView.h"
 #include "Planet/PlanetRefugeeView.h"
 #include "Planet/PlanetSatelliteView.h"
+#include "Planet/PlanetUi.h"
 #include "Platform/AudioEffect.h"
 #include "Platform/SdkStatistics.h"
 #include "State/PlanetManageData.h"
@@ -27,6 +28,8 @@
 #include "engine/render/ProgramState.h"
 #include "engine/render/TextureCache.h"
 
+using PlanetUi::playSound;
+
 PlanetViewLayer* PlanetViewLayer::instance = nullptr;
 
 namespace {
@@ -35,10 +38,6 @@ const char* const kPerSecondStep = "PlanetViewLayer::updateCoinsPeopleStep";
 const char* const kFireworkStep = "PlanetViewLayer::fireworkStep";
 const char* const kAddPeopleStep = "PlanetViewLayer::addPeopleStep";
 const std::string kMultiple = "_multiple";
-
-void playSound(const char* name) {
-    if (AudioEffect* sound = AudioEffect::getEffectByName(name)) sound->playEffect();
-}
 
 bool coin() {
     return e2d::Random::range(0, 1) == 1;
@@ -132,20 +131,22 @@ void PlanetViewLayer::loadPlanetSkin(std::function<void()> then) {
     PlanetInfo* skin = planet ? planet->getSkinInfo() : nullptr;
     const uint64_t number = ++_loadNumber;
     *_loadToken = number;
-    // Without a skin row there is nothing to draw; the layer stays empty and takes no taps.
+    std::weak_ptr<uint64_t> token = _loadToken;
+    auto done = [this, token, number, then = std::move(then)] {
+        std::shared_ptr<uint64_t> alive = token.lock();
+        if (!alive || *alive != number) return;
+        _loadingPath.clear();
+        then();
+    };
+    // Without a skin row there is nothing to draw, and no tap is taken; the rest goes on a frame
+    // later as for a loaded skin, so that the panel shows and the player can move to another planet.
     if (!skin) {
         _loadingPath.clear();
+        scheduleOnce([done](float) { done(); }, 0.0f, "PlanetViewLayer::noSkin" + std::to_string(number));
         return;
     }
     _loadingPath = "Spine/" + skin->getAnimationKey() + ".pvr.ccz";
-    std::weak_ptr<uint64_t> token = _loadToken;
-    e2d::TextureCache::getInstance()->addImageAsync(
-        _loadingPath, [this, token, number, then = std::move(then)](e2d::Texture2D*) {
-            std::shared_ptr<uint64_t> alive = token.lock();
-            if (!alive || *alive != number) return;
-            _loadingPath.clear();
-            then();
-        });
+    e2d::TextureCache::getInstance()->addImageAsync(_loadingPath, [done](e2d::Texture2D*) { done(); });
 }
 
 void PlanetViewLayer::cancelPlanetLoad() {

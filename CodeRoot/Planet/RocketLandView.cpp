@@ -7,7 +7,6 @@
 #include "Planet/PlanetPageLinks.h"
 #include "Planet/PlanetUi.h"
 #include "Planet/PlanetViewLayer.h"
-#include "Platform/AudioEffect.h"
 #include "Platform/SdkStatistics.h"
 #include "State/PlanetManageData.h"
 #include "State/UserPropertyData.h"
@@ -29,10 +28,6 @@ namespace {
 const char* const kShowUpDelay = "RocketLandView::showUpDelay";
 const e2d::Color3B kEarnedYellow{255, 255, 0};
 
-void playSound(const char* name) {
-    if (AudioEffect* sound = AudioEffect::getEffectByName(name)) sound->playEffect();
-}
-
 void logEvent(const char* name, const char* key, const std::string& value) {
     SdkStatistics::getInstance()->logEvent(name, {{key, value}}, 0);
 }
@@ -43,6 +38,30 @@ int32_t clampInt(int64_t v) {
 
 PlanetData* landingPlanet() {
     return PlanetManageData::getInstance()->getCurrentPlanet();
+}
+
+// The landing planet with its own row and the row it looks like (its own when it has no skin).
+struct Landing {
+    PlanetData* planet = nullptr;
+    PlanetInfo* own = nullptr;
+    PlanetInfo* skin = nullptr;
+    explicit operator bool() const { return own != nullptr; }
+};
+
+Landing landing() {
+    Landing out;
+    out.planet = landingPlanet();
+    out.own = out.planet ? out.planet->getInfo() : nullptr;
+    if (out.own) out.skin = out.planet->getSkinInfo() ? out.planet->getSkinInfo() : out.own;
+    return out;
+}
+
+// An outcome box: the picture standing on the content's origin, fading with what it holds.
+ShiningSprite* outcomeBox(const char* frame, e2d::Node* content) {
+    ShiningSprite* box = picture(frame, e2d::Vec2::ZERO, content);
+    box->setAnchorPoint(kBottom);
+    box->setCascadeOpacityEnabled(true);
+    return box;
 }
 
 int64_t launchedPeople() {
@@ -221,23 +240,20 @@ void RocketLandView::viewLandingNew() {
 
 void RocketLandView::viewLandingColonize() {
     _content->removeAllChildren();
-    PlanetData* planet = landingPlanet();
-    if (!planet || !planet->getInfo()) {
+    const Landing here = landing();
+    if (!here) {
         viewBottomInterface();
         return;
     }
-    PlanetInfo* own = planet->getInfo();
-    PlanetInfo* skin = planet->getSkinInfo() ? planet->getSkinInfo() : own;
+    PlanetData* planet = here.planet;
     // A first find has delivered already, with its gold; any other landing delivers now.
     deliverPeople(planet);
     const Before before = _before;
     const int64_t need = planet->colonize.need;
 
-    ShiningSprite* box = picture("ui/planet/box_0.png", e2d::Vec2::ZERO, _content);
-    box->setAnchorPoint(kBottom);
-    box->setCascadeOpacityEnabled(true);
-    planetBadge(own->label, {22.5f, 122.0f}, box);
-    textLabel("rocket_launch_name_bottom", skin->getTextName(), kCentre, {125.0f, 122.0f}, box);
+    ShiningSprite* box = outcomeBox("ui/planet/box_0.png", _content);
+    planetBadge(here.own->label, {22.5f, 122.0f}, box);
+    textLabel("rocket_launch_name_bottom", here.skin->getTextName(), kCentre, {125.0f, 122.0f}, box);
     textLabel("rocket_land_c_p", "ui/land/colonize_p", kCentre, {125.0f, 90.0f}, box);
     ItemProgressBar* bar = ItemProgressBar::create("ui/planet/obj_2.png");
     if (bar) {
@@ -264,7 +280,7 @@ void RocketLandView::viewLandingColonize() {
     }
     auto* manage = PlanetManageData::getInstance();
     logEvent("PlanetALLCompleted", "Completed", "number");
-    logEvent("PlanetCompleted", "Completed", own->label);
+    logEvent("PlanetCompleted", "Completed", here.own->label);
     const int32_t colonised = manage->getColonizePlanets();
     logEvent("PlanetCompletedNumber", "Number", std::to_string(colonised));
     playSound("planet_complet");
@@ -290,18 +306,14 @@ void RocketLandView::celebrateColonisation() {
 
 void RocketLandView::viewLandingAddPeople(int64_t before) {
     _content->removeAllChildren();
-    PlanetData* planet = landingPlanet();
-    if (!planet || !planet->getInfo()) {
+    const Landing here = landing();
+    if (!here) {
         viewBottomInterface();
         return;
     }
-    PlanetInfo* own = planet->getInfo();
-    PlanetInfo* skin = planet->getSkinInfo() ? planet->getSkinInfo() : own;
-    ShiningSprite* box = picture("ui/planet/box_2.png", e2d::Vec2::ZERO, _content);
-    box->setAnchorPoint(kBottom);
-    box->setCascadeOpacityEnabled(true);
-    planetBadge(own->label, {29.5f, 88.0f}, box);
-    textLabel("rocket_launch_name_bottom", skin->getTextName(), kLeft, {64.0f, 88.0f}, box);
+    ShiningSprite* box = outcomeBox("ui/planet/box_2.png", _content);
+    planetBadge(here.own->label, {29.5f, 88.0f}, box);
+    textLabel("rocket_launch_name_bottom", here.skin->getTextName(), kLeft, {64.0f, 88.0f}, box);
     SmartLabel* number = stringLabel("rocket_land_number", "", kLeft, {64.0f, 56.0f}, box);
     SmartLabel* unit = stringLabel("rocket_land_format", "", kLeft, {64.0f, 56.0f}, box);
     SmartLabel* gain = stringLabel("rocket_land_add", "", kRight, {244.0f, 56.0f}, box);
@@ -315,7 +327,7 @@ void RocketLandView::viewLandingAddPeople(int64_t before) {
     };
     show(before);
     if (gain) gain->setOpacity(0);
-    const int64_t now = planet->people;
+    const int64_t now = here.planet->people;
     popIn(box, e2d::DelayTime::create(0.32f), e2d::CallFunc::create([show, gain, now, before] {
               show(now);
               if (!gain) return;

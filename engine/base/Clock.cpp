@@ -1,7 +1,10 @@
 #include "engine/base/Clock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace e2d {
 
@@ -10,6 +13,17 @@ std::atomic<bool> g_manual{false};
 std::atomic<int64_t> g_wallOffset{0};
 std::atomic<int64_t> g_manualWall{0};
 std::atomic<int64_t> g_manualMono{0};
+
+// Waiters check the clock and their cancel flag under this lock; whoever changes either takes it
+// before notifying, so no change can fall between a waiter's check and its sleep.
+std::mutex& waitMutex() {
+    static std::mutex m;
+    return m;
+}
+std::condition_variable& waitChanged() {
+    static std::condition_variable c;
+    return c;
+}
 
 int64_t systemWall() {
     using namespace std::chrono;
@@ -41,20 +55,44 @@ void Clock::setManual(int64_t wallMs, int64_t monotonicMs) {
     g_manualWall = wallMs;
     g_manualMono = monotonicMs;
     g_manual = true;
+    wakeWaiters();
 }
 
 void Clock::advance(int64_t milliseconds) {
     g_manualWall += milliseconds;
     g_manualMono += milliseconds;
+    wakeWaiters();
 }
 
 void Clock::setReal() {
     g_manual = false;
     g_wallOffset = 0;
+    wakeWaiters();
 }
 
 bool Clock::isManual() {
     return g_manual;
+}
+
+bool Clock::waitUntilMonotonic(int64_t targetMs, const std::atomic<bool>& cancel) {
+    std::unique_lock<std::mutex> lock(waitMutex());
+    for (;;) {
+        if (cancel) return false;
+        const int64_t now = monotonicMillis();
+        if (now >= targetMs) return true;
+        if (g_manual) {
+            waitChanged().wait(lock);
+        } else {
+            // At most a minute at a time: a far-off moment must not overflow the system's deadline
+            // arithmetic, and the loop looks again anyway.
+            waitChanged().wait_for(lock, std::chrono::milliseconds(std::min<int64_t>(targetMs - now, 60000)));
+        }
+    }
+}
+
+void Clock::wakeWaiters() {
+    { std::lock_guard<std::mutex> lock(waitMutex()); }
+    waitChanged().notify_all();
 }
 
 }  // namespace e2d

@@ -5,7 +5,6 @@
 #include "engine/base/Clock.h"
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -93,11 +92,14 @@ void BackgroundTicker::start(int64_t intervalMillis, std::function<bool()> step)
     auto state = std::make_shared<State>();
     _state = state;
     state->thread = std::thread([state = state.get(), intervalMillis, step = std::move(step)] {
-        while (!state->stopped && step()) {
-            // The engine clock, not the system's: a frozen clock holds the next step back.
-            const int64_t from = Clock::monotonicMillis();
-            while (!state->stopped && Clock::monotonicMillis() - from < intervalMillis)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!state->stopped) {
+            // The interval counts from the start of a step, so that a clock moved while the step ran
+            // (or right after it, before the wait began) still counts towards the next one.
+            const int64_t due = Clock::monotonicMillis() + intervalMillis;
+            if (!step()) break;
+            // The engine clock, not the system's: a frozen clock holds the next step back. The wait
+            // sleeps until the step is due or the clock is moved, and stop() ends it at once.
+            Clock::waitUntilMonotonic(due, state->stopped);
         }
         state->running = false;
     });
@@ -106,6 +108,7 @@ void BackgroundTicker::start(int64_t intervalMillis, std::function<bool()> step)
 void BackgroundTicker::stop() {
     if (!_state) return;
     _state->stopped = true;
+    Clock::wakeWaiters();
     if (_state->thread.joinable()) _state->thread.join();
     _state.reset();
 }

@@ -432,7 +432,9 @@ void Node::removeChild(Node* child, bool cleanup) {
 }
 
 void Node::detachChild(Node* child, size_t index, bool cleanup) {
-    if (_running) {
+    // The child's own state decides, not this node's: while this node enters or leaves, its walk
+    // may not have reached the child yet.
+    if (child->_running) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
@@ -490,11 +492,25 @@ void Node::sortAllChildren() {
     _reorderChildDirty = false;
 }
 
+namespace {
+// Calls fn for each child the node has now, holding a reference to every one of them for the whole
+// walk: a child's call may remove, and so free, a sibling that comes later in the list. A child that
+// has left the node by the time its turn comes is skipped.
+template <class Fn>
+void forEachChildHeld(Node* node, const std::vector<Node*>& list, Fn&& fn) {
+    std::vector<Node*> children = list;
+    for (Node* child : children)
+        child->retain();
+    for (Node* child : children)
+        if (child->getParent() == node) fn(child);
+    for (Node* child : children)
+        child->release();
+}
+}  // namespace
+
 void Node::enumerateTree(const std::function<void(Node*)>& fn) {
     fn(this);
-    std::vector<Node*> children = _children;
-    for (Node* child : children)
-        child->enumerateTree(fn);
+    forEachChildHeld(this, _children, [&](Node* child) { child->enumerateTree(fn); });
 }
 
 // --- Life cycle
@@ -503,26 +519,19 @@ void Node::enumerateTree(const std::function<void(Node*)>& fn) {
 void Node::onEnter() {
     if (_onEnterCallback) _onEnterCallback();
     _running = true;
-    // Children may be added or removed while entering; walk a copy.
-    std::vector<Node*> children = _children;
-    for (Node* child : children) {
-        child->retain();
-        if (child->_parent == this && !child->_running) child->onEnter();
-        child->release();
-    }
+    // Children may be added or removed while entering.
+    forEachChildHeld(this, _children, [](Node* child) {
+        if (!child->_running) child->onEnter();
+    });
     if (!_paused) resume();
 }
 
 void Node::onEnterTransitionDidFinish() {
-    std::vector<Node*> children = _children;
-    for (Node* child : children)
-        child->onEnterTransitionDidFinish();
+    forEachChildHeld(this, _children, [](Node* child) { child->onEnterTransitionDidFinish(); });
 }
 
 void Node::onExitTransitionDidStart() {
-    std::vector<Node*> children = _children;
-    for (Node* child : children)
-        child->onExitTransitionDidStart();
+    forEachChildHeld(this, _children, [](Node* child) { child->onExitTransitionDidStart(); });
 }
 
 void Node::onExit() {
@@ -531,21 +540,16 @@ void Node::onExit() {
     pause();
     _paused = wasPaused;
     _running = false;
-    std::vector<Node*> children = _children;
-    for (Node* child : children) {
-        child->retain();
+    forEachChildHeld(this, _children, [](Node* child) {
         if (child->_running) child->onExit();
-        child->release();
-    }
+    });
 }
 
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
     _eventDispatcher->removeEventListenersForTarget(this);
-    std::vector<Node*> children = _children;
-    for (Node* child : children)
-        child->cleanup();
+    forEachChildHeld(this, _children, [](Node* child) { child->cleanup(); });
 }
 
 // --- Drawing

@@ -37,9 +37,11 @@ def generate(out_dir, params):
     def save(rel, w, h, body):
         art.save(out_dir, rel, art.doc(w, h, body))
 
-    # the hint box: the label sits at (230, 315), the canvas centre; the bubble round it points down-left
+    # the hint box: the label sits at (230, 315), the canvas centre; the bubble round it points down-left.
+    # The planet screen puts the canvas centre 200 right of the planet's, 560 on a 720-wide screen: the
+    # bubble keeps within 152 of the centre so that it ends inside the screen's right edge.
     w, h = 460, 630
-    save("guide/box.svg", w, h, bubble_body(bubble(45, 240, 370, 130, (110, 420)), 370))
+    save("guide/box.svg", w, h, bubble_body(bubble(80, 240, 300, 130, (110, 420)), 300))
     # the long-press hint: anchored at its right middle, label at (113, 48)
     save("guide/box_2.svg", 226, 96, bubble_body(bubble(3, 6, 200, 84, (224, 48), r=20), 200))
     # the guide pointer: a hand whose fingertip is the right-middle anchor

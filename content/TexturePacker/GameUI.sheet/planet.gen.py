@@ -68,8 +68,9 @@ def generate(out_dir, params):
         save(f"ui/planet/star/people_icon_{i}.svg", 28, 28, f'<g transform="translate(1,1)" opacity="{1 if i else 0.75}">{person}</g>')
 
     # star page: headings at y 118, rows at y 85, 51, 17
+    # opaque: it opens over the information box, whose labels must not show through
     w, h = 470, 150
-    body = plate(w, h, r=18)
+    body = plate(w, h, r=18, opacity=1.0)
     for y in (85, 51, 17):
         body += f'<path d="{rrect(8, h - y - 15, w - 16, 30, 12)}" fill="{art.dark("night")}" opacity="0.7"/>'
     save("ui/planet/star/layer_bg.svg", w, h, body)

@@ -6,6 +6,8 @@
 #include <rapidjson/document.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include "Ads/AdsServerFiles.h"
 #include "AdsFixture.h"
 #include "Platform/HttpSender.h"
@@ -265,10 +267,19 @@ TEST_F(AdsServerOrder, BrokenOrdersAreRefusedWithOneLineAndStoreNothing) {
 }
 
 TEST_F(AdsServerOrder, OneAddressFromTheCommandLineServesBoth) {
+    // The tables name /main/ and /second/; the one address replaces both, the fallback included.
     ServerSettings::getInstance()->overrideAdsServers(server.url("/one/"));
-    serve("one", Server::Reply(200, order("1,4,0")));
+    std::atomic<int> asked{0};
+    server.route("/one/advertisA.json", [&asked](const Server::Request&) {
+        return ++asked == 1 ? Server::Reply(503, "busy") : Server::Reply(200, order("1,4,0"));
+    });
     ask();
-    ASSERT_EQ(server.requestCount(), 1u);
-    EXPECT_EQ(server.requests()[0].path, "/one/advertisA.json");
+    ASSERT_EQ(server.requestCount(), 2u);
+    for (const Server::Request& r : server.requests()) {
+        EXPECT_EQ(r.path, "/one/advertisA.json");
+        EXPECT_EQ(r.body, "gameId=game&table=5");
+    }
+    EXPECT_EQ(logged("AdsGroupController: Main server request failed!").size(), 1u);
+    EXPECT_EQ(logged("AdsGroupController: Request order succeed!").size(), 1u);
     EXPECT_EQ(storedFiles(), 5);
 }

@@ -121,6 +121,21 @@ TEST(BackgroundTicker, StepsOnceAtOnceThenOncePerIntervalOfTheEngineClock) {
     Clock::setReal();
 }
 
+TEST(BackgroundTicker, AClockMovedWhileAStepRunsCountsTowardsTheNextStep) {
+    // A test (or the frame loop) that sees a step and moves the clock at once may do so before the
+    // ticker begins its wait: the interval must still count from that step.
+    Clock::setManual(0, 1000);
+    std::atomic<int> steps{0};
+    BackgroundTicker ticker;
+    ticker.start(1000, [&] {
+        if (++steps == 1) Clock::advance(1000);  // the whole interval passes during the first step
+        return steps < 2;
+    });
+    EXPECT_TRUE(waitUntil([&] { return steps == 2; })) << "the advance made during the step was lost";
+    ticker.stop();
+    Clock::setReal();
+}
+
 TEST(BackgroundTicker, StopEndsAWaitAtOnceAndRestartsCleanly) {
     Clock::setManual(0, 1000);
     std::atomic<int> steps{0};

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "Flight/RocketLaunchPrepare.h"
 #include "Flight/RocketPushSwitch.h"
 #include "Frame/GamePlayScene.h"
+#include "Text/TextController.h"
 #include "engine/render/GL.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
@@ -35,12 +37,25 @@ class FlightSceneFixture : public FlightFixture {
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, 0, 1, 1);
         flight_pages::watcher() = [this](flight_pages::Page page) { pages.push_back(page); };
+        TextController::getInstance()->resetMissingCounts();
     }
 
     void TearDown() override {
+        // Every text id and label style the flight asked for is in the packaged texts: a misspelt id
+        // would show as itself on the player's screen.
+        TextController* texts = TextController::getInstance();
+        EXPECT_EQ(texts->getMissingTextCount(), 0) << joined(texts->getMissingTextIds());
+        EXPECT_EQ(texts->getDefaultedStyleCount(), 0) << joined(texts->getDefaultedStyles());
         glDisable(GL_SCISSOR_TEST);
         flight_pages::watcher() = nullptr;
         FlightFixture::TearDown();
+    }
+
+    static std::string joined(const std::set<std::string>& names) {
+        std::string out;
+        for (const std::string& name : names)
+            out += (out.empty() ? "" : ", ") + name;
+        return out;
     }
 
     void startPlay() {

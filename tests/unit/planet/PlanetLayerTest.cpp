@@ -405,3 +405,25 @@ TEST_F(PlanetLayerTest, SkinLoadsThatOutliveTheLayerOrAreOvertakenBuildNothing) 
     EXPECT_FALSE(layer()->isPlanetBuilt());
     EXPECT_EQ(std::count(links.begin(), links.end(), "RocketScrollerView::refreshPlanet"), 0);
 }
+
+TEST_F(PlanetLayerTest, PlanetWithoutASkinShowsNoPlanetButLetsThePlayerMoveOn) {
+    colonise(1001, 12);
+    planet(1002)->doColonize(3);
+    planet(1002)->setSkinInfo(nullptr);
+    standOn(1002);
+    startScene();
+    seconds(2.0f);
+    ASSERT_NE(layer(), nullptr);
+    EXPECT_FALSE(layer()->isPlanetBuilt());
+    EXPECT_FALSE(layer()->isLoadingPlanet());
+    // The zoom in ends as usual: the planet list is there and a drag is heard; a tap is not taken.
+    EXPECT_TRUE(linked("RocketScrollerView"));
+    EXPECT_TRUE(layer()->getScrollListener()->isEnabled());
+    tap(planetCentre());
+    EXPECT_EQ(effects->count("planet_touch"), 0);
+
+    layer()->updateScroller(size_t(1));
+    ASSERT_TRUE(waitForPlanet());
+    EXPECT_EQ(manage()->getCurrentPlanet()->id, 1001);
+    EXPECT_EQ(layer()->getWalkers().size(), 12u);
+}

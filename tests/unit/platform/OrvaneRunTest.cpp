@@ -228,3 +228,21 @@ TEST_F(OrvaneRun, EveryDevelopmentSceneRunsAndEndsCleanly) {
         EXPECT_EQ(r.status, 0) << scene << "\n" << r.output;
     }
 }
+
+// A new player who closes the game at any moment of the first launch and flight: on the launch
+// screen, at lift-off, in the tutorial's stage window (the guide hand on the scene) and after it.
+// Every run ends with status 0, and the next start reads what the first one saved.
+TEST_F(OrvaneRun, TheGameEndsCleanlyAtAnyMomentOfTheFirstFlight) {
+    const std::string script = dir + "/tap.txt";
+    ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("8.0 tap 360 640\n", script));
+    for (const char* seconds : {"7", "9", "12", "16", "21"}) {
+        SCOPED_TRACE(seconds);
+        const std::string data = dir + "/data-" + seconds;
+        Result r = runOrvane(std::string("--headless --no-fill --seed 7 --seconds ") + seconds + " --input " +
+                             script + " --data-dir " + data);
+        EXPECT_EQ(r.status, 0) << r.output;
+        Result again = runOrvane("--headless --no-fill --seed 7 --seconds 1 --data-dir " + data);
+        EXPECT_EQ(again.status, 0) << again.output;
+        EXPECT_EQ(again.output.find("damaged"), std::string::npos) << again.output;
+    }
+}

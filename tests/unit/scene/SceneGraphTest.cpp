@@ -161,6 +161,56 @@ TEST_F(SceneGraph, RemovalWithCleanupStopsScheduledWork) {
     node->release();
 }
 
+// A node that, as it enters or leaves, removes a node that is not its own child: a sibling (or a
+// sibling's child) later in the same parent's list, which the parent's walk has not reached yet.
+struct Remover : Probe {
+    Node* victim = nullptr;
+    bool onLeave = true;
+    void onEnter() override {
+        Probe::onEnter();
+        if (!onLeave && victim) victim->removeFromParent();
+    }
+    void onExit() override {
+        if (onLeave && victim) victim->removeFromParent();
+        Probe::onExit();
+    }
+};
+
+TEST_F(SceneGraph, ANodeMayRemoveALaterSiblingWhileTheParentEntersOrLeaves) {
+    // The sibling removed is the only holder of its node: the parent's walk must neither touch the
+    // freed node (the address sanitizer sees that) nor call it after it left.
+    for (bool onLeave : {true, false}) {
+        SCOPED_TRACE(onLeave ? "leaving" : "entering");
+        events.clear();
+        AutoreleasePool pool;
+        Scene* scene = Scene::create();
+        Director::getInstance()->runWithScene(scene);
+        Node* parent = Probe::make("p");
+        parent->retain();
+        auto* remover = createAutoreleased<Remover>();
+        remover->setName("remover");
+        remover->onLeave = onLeave;
+        parent->addChild(remover);
+        Node* victim = Probe::make("victim");
+        parent->addChild(victim);
+        remover->victim = victim;
+        pool.clear();  // from here the parent alone holds the victim
+        if (onLeave) {
+            scene->addChild(parent);
+            events.clear();
+            parent->removeFromParent();
+            EXPECT_EQ(events, (std::vector<std::string>{"exit p", "exit victim", "exit remover"}));
+        } else {
+            scene->addChild(parent);
+            EXPECT_EQ(events, (std::vector<std::string>{"enter remover", "enter p"}));
+            parent->removeFromParent();
+        }
+        EXPECT_EQ(parent->getChildrenCount(), 1u);
+        parent->release();
+        Director::destroyInstance();
+    }
+}
+
 TEST_F(SceneGraph, ParallaxLayersMoveAtTheirRates) {
     AutoreleasePool pool;
     ParallaxNode* parallax = ParallaxNode::create();

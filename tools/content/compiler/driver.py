@@ -2,6 +2,7 @@
 the jobs whose keys changed (in parallel), removes the outputs of sources that are gone and remembers
 what it did for the next run."""
 import concurrent.futures as cf
+import fnmatch
 import hashlib
 import json
 import os
@@ -73,6 +74,16 @@ def generator_modules(rel: str, path: str):
     return [(f"generators/{n}.py", os.path.join(folder, n + ".py")) for n in sorted(seen)]
 
 
+def generator_reads(rel: str, globs, sources):
+    """The sources beside a generator that its "reads" setting names, as (name, file) inputs."""
+    folder = posixpath.dirname(rel)
+    found = set()
+    for glob in globs:
+        pattern = posixpath.join(folder, glob) if folder else glob
+        found.update(r for r in sources if r != rel and fnmatch.fnmatchcase(r, pattern))
+    return [(r, sources[r]) for r in sorted(found)]
+
+
 def _imported(text: str):
     names = []
     for m in _IMPORTS.finditer(text):
@@ -138,6 +149,7 @@ class Build:
             if is_generator(rel):
                 s = settings.resolve(rel, build_files)
                 inputs = [(rel, sources[rel])] + generator_modules(rel, sources[rel])
+                inputs += generator_reads(rel, s.get("reads", []), sources)
                 out.append(Job(rel, "gen", inputs, {"params": s.get("params", {})}, []))
         return out
 

@@ -20,6 +20,8 @@ SOURCE_KEYS = {
     "params": lambda v: isinstance(v, dict),
     "trim": lambda v: isinstance(v, bool),  # a sheet frame's own choice (nine-slice frames are kept whole)
     "package": lambda v: isinstance(v, bool),  # false: a source file for the tools, not the game
+    # a generator's: globs, beside it, of the sources it reads, so that editing one runs it again
+    "reads": lambda v: isinstance(v, list) and all(isinstance(g, str) and g for g in v),
 }
 
 SHEET_DEFAULTS = {

@@ -220,6 +220,27 @@ if __name__ == "__main__":
 
 
 class GeneratorModulesTest(TreeCase):
+    def test_a_generator_runs_again_when_a_source_it_reads_changes(self):
+        gen = ("import os\n"
+               "def generate(out_dir, params):\n"
+               "    here = os.path.dirname(os.path.abspath(__file__))\n"
+               "    with open(os.path.join(here, 'words.txt')) as f, open(os.path.join(out_dir, 'out.txt'), 'w') as o:\n"
+               "        o.write(f.read().upper())\n")
+        self.put("T/up.gen.py", gen)
+        self.put("T/words.txt", "one")
+        self.put("T/other.txt", "x")
+        self.put("T/_build.json", '{"files": {"up.gen.py": {"reads": ["*.txt"]}, "other.txt": {"package": false}}}')
+        self.assertIn("T/up.gen.py", self.built())
+        self.assertEqual(read(os.path.join(self.out, "T/out.txt")), b"ONE")
+        self.put("T/words.txt", "two")
+        self.assertIn("T/up.gen.py", self.built())
+        self.assertEqual(read(os.path.join(self.out, "T/out.txt")), b"TWO")
+        # A file it does not read leaves it alone.
+        self.put("T/_build.json", '{"files": {"up.gen.py": {"reads": ["words.txt"]}, "other.txt": {"package": false}}}')
+        self.built()
+        self.put("T/other.txt", "y")
+        self.assertNotIn("T/up.gen.py", self.built())
+
     def test_a_generator_depends_on_the_modules_it_imports_and_no_others(self):
         from compiler import driver, jobs
         root = os.path.join(self.root, "compiler-root")

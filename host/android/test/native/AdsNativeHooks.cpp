@@ -2,24 +2,18 @@
 // inside the loaded native library, on the thread the test treats as the render thread.
 #include <jni.h>
 
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include "Ads/AdsGroupController.h"
 #include "Frame/GameUtils.h"
+#include "HookRecord.h"
 #include "Platform/jni/JniHelper.h"
-#include "Storage/DataCoder.h"
 #include "Storage/GameIOTools.h"
 #include "engine/base/FileUtils.h"
 
 namespace {
-std::mutex g_mutex;
-std::vector<std::string> g_outcomes;
-
-std::string text(JNIEnv* env, jstring s) {
-    return DataCoder::convertJavaStrToCStr(env, s);
-}
+hooks::RecordedLines g_outcomes;
+using hooks::text;
 }  // namespace
 
 extern "C" {
@@ -50,27 +44,13 @@ JNIEXPORT void JNICALL Java_org_orvane_jvmtest_AdsHooks_loadScene(JNIEnv* env, j
 JNIEXPORT void JNICALL Java_org_orvane_jvmtest_AdsHooks_showScene(JNIEnv* env, jclass, jstring scene) {
     const std::string name = text(env, scene);
     AdsGroupController::getInstance()->showAdsScene(name, "jvm", [name](AdsUnit* unit, bool rewarded) {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        g_outcomes.push_back(name + " " + (unit ? std::to_string(unit->getInstanceID()) : "nothing") + " " +
-                             (rewarded ? "rewarded" : "not rewarded"));
+        g_outcomes.add(name + " " + (unit ? std::to_string(unit->getInstanceID()) : "nothing") + " " +
+                       (rewarded ? "rewarded" : "not rewarded"));
     });
 }
 
 JNIEXPORT jobjectArray JNICALL Java_org_orvane_jvmtest_AdsHooks_takeOutcomes(JNIEnv* env, jclass) {
-    std::vector<std::string> lines;
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        lines.swap(g_outcomes);
-    }
-    jclass stringClass = env->FindClass("java/lang/String");
-    jobjectArray out = env->NewObjectArray(jsize(lines.size()), stringClass, nullptr);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        jstring s = JniHelper::newStringUTF8(env, lines[i]);
-        env->SetObjectArrayElement(out, jsize(i), s);
-        env->DeleteLocalRef(s);
-    }
-    env->DeleteLocalRef(stringClass);
-    return out;
+    return g_outcomes.take(env);
 }
 
 JNIEXPORT jstring JNICALL Java_org_orvane_jvmtest_AdsHooks_describe(JNIEnv* env, jclass) {

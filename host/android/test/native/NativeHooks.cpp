@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "HookRecord.h"
 #include "Platform/AudioEffect.h"
 #include "Platform/AudioHostServices.h"
 #include "Platform/AudioMusic.h"
@@ -29,8 +30,8 @@
 #include "engine/base/Ref.h"
 
 namespace {
-std::mutex g_mutex;
-std::vector<std::string> g_record;
+std::mutex g_mutex;  // the workers' record
+hooks::RecordedLines g_record;
 std::atomic<std::thread::id> g_renderThread;
 std::map<int, std::vector<int>> g_workerSeen;
 std::atomic<int> g_workerOffThread{0};
@@ -38,13 +39,10 @@ std::atomic<int> g_workerRan{0};
 AudioMusic* g_music = nullptr;  // retained
 
 void record(const std::string& line) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_record.push_back(line);
+    g_record.add(line);
 }
 
-std::string text(JNIEnv* env, jstring s) {
-    return DataCoder::convertJavaStrToCStr(env, s);
-}
+using hooks::text;
 }  // namespace
 
 extern "C" {
@@ -81,20 +79,7 @@ JNIEXPORT void JNICALL Java_org_orvane_jvmtest_NativeHooks_removeTestCallbacks(J
 }
 
 JNIEXPORT jobjectArray JNICALL Java_org_orvane_jvmtest_NativeHooks_takeRecord(JNIEnv* env, jclass) {
-    std::vector<std::string> lines;
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        lines.swap(g_record);
-    }
-    jclass stringClass = env->FindClass("java/lang/String");
-    jobjectArray out = env->NewObjectArray(jsize(lines.size()), stringClass, nullptr);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        jstring s = JniHelper::newStringUTF8(env, lines[i]);
-        env->SetObjectArrayElement(out, jsize(i), s);
-        env->DeleteLocalRef(s);
-    }
-    env->DeleteLocalRef(stringClass);
-    return out;
+    return g_record.take(env);
 }
 
 JNIEXPORT void JNICALL Java_org_orvane_jvmtest_NativeHooks_markRenderThread(JNIEnv*, jclass) {

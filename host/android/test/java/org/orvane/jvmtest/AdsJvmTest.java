@@ -90,13 +90,7 @@ public final class AdsJvmTest {
     }
 
     public static void main(String[] args) {
-        try {
-            run(args);
-        } catch (Throwable t) {
-            t.printStackTrace(System.out);
-            System.out.println("FAILED: the test stopped on " + t);
-            System.exit(1);
-        }
+        Check.main(AdsJvmTest::run, args);
     }
 
     private static ExecutorService render;

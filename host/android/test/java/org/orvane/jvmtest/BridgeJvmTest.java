@@ -21,13 +21,7 @@ public final class BridgeJvmTest {
     private BridgeJvmTest() {}
 
     public static void main(String[] args) {
-        try {
-            run(args);
-        } catch (Throwable t) {
-            t.printStackTrace(System.out);
-            System.out.println("FAILED: the test stopped on " + t);
-            System.exit(1);
-        }
+        Check.main(BridgeJvmTest::run, args);
     }
 
     private static void run(String[] args) throws Exception {

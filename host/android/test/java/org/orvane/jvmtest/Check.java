@@ -9,6 +9,22 @@ final class Check {
 
     private Check() {}
 
+    /** A test's whole run. */
+    interface Run {
+        void run(String[] args) throws Exception;
+    }
+
+    /** Runs a test's main; anything it throws fails the test with the stack on the output. */
+    static void main(Run run, String[] args) {
+        try {
+            run.run(args);
+        } catch (Throwable t) {
+            t.printStackTrace(System.out);
+            System.out.println("FAILED: the test stopped on " + t);
+            System.exit(1);
+        }
+    }
+
     static void that(boolean ok, String what) {
         if (ok) {
             ++passes;
