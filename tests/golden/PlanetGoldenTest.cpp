@@ -97,3 +97,21 @@ TEST_F(LandingGolden, ColonisationMomentLooksAsStored) {
     RefPtr<Image> shot = screenshot();
     expectLooksAsStored(shot.get(), "planet_landing_colonised.png");
 }
+
+// People landing on a colony: the people box with its gain, the star plate over it turned earned.
+TEST_F(LandingGolden, PeopleAddedAndAStarEarnedLookAsStored) {
+    colonise(1001, 20);
+    planet(1001)->_people_colonize = 3;
+    manage()->refreahLastLaunch();
+    startScene();
+    frame();
+    standOn(1001);
+    FlyingData::getInstance()->setPeopleOnFlight(10);
+    GamePlayScene::instance->viewLayerRocketLand();
+    ASSERT_TRUE(waitForPlanet());
+    // The zoom and the rocket's arrival, the box's gain, the plate filled and turned.
+    seconds(1.6f + 3.04f + 0.4f + 2.3f);
+    ASSERT_EQ(planet(1001)->_reward_index, 1);
+    RefPtr<Image> shot = screenshot();
+    expectLooksAsStored(shot.get(), "planet_landing_people.png");
+}
