@@ -83,6 +83,7 @@ class RocketLaunchPrepare : public e2d::Node {
     SmartLabel* getExtraSeatsLabel() const { return _extraSeatsLabel; }
     SmartLabel* getMaxLabel() const { return _maxLabel; }
     SmartLabel* getLevelLabel() const { return _levelLabel; }
+    SmartLabel* getNameLabel() const { return _nameLabel; }
     e2d::Sprite* getLongPressHint() const { return _longPressHint; }
     e2d::Sprite* getGuidePointer() const { return _guidePointer; }
     const flight_ui::PriceLabels& getBoardPrice() const { return _boardPrice; }

@@ -128,7 +128,10 @@ void RocketPushSwitch::onExit() {
     if (_touchListener) getEventDispatcher()->removeEventListener(_touchListener);
     if (_keyListener) getEventDispatcher()->removeEventListener(_keyListener);
     if (_guideHand) {
-        _guideHand->removeFromParent();
+        // While the whole scene is leaving (the game closes) it is walking its children: the hand goes
+        // with the scene then, and taking it out of that walk would free it under the walker's feet.
+        e2d::Node* parent = _guideHand->getParent();
+        if (parent && parent->isRunning()) _guideHand->removeFromParent();
         _guideHand.reset();
     }
     e2d::Node::onExit();

@@ -64,6 +64,22 @@ Card buildCard(e2d::Node* unit, const std::string& placeholder, const e2d::Node*
     return card;
 }
 
+void Card::showSelected(bool shown) const {
+    if (frame) frame->setVisible(shown);
+}
+
+void Card::showUsed(bool shown) const {
+    if (used) used->setVisible(shown);
+}
+
+bool Card::isSelected() const {
+    return frame && frame->isVisible();
+}
+
+bool Card::isUsed() const {
+    return used && used->isVisible();
+}
+
 e2d::Node* progressNode(const PiecesCollector& pieces, int collectType) {
     e2d::Node* node = e2d::Node::create();
     const e2d::Vec2 bottom(kCardSide / 2, 5);

@@ -31,6 +31,12 @@ struct Card {
     ShiningS9Sprite* used = nullptr;
     ShiningS9Sprite* frame = nullptr;
     ShiningSprite* icon = nullptr;
+
+    // The selection frame and the used overlay, shown or hidden.
+    void showSelected(bool shown) const;
+    void showUsed(bool shown) const;
+    bool isSelected() const;
+    bool isUsed() const;
 };
 // Touches outside `window` (the pager) do not reach the card.
 Card buildCard(e2d::Node* unit, const std::string& placeholder, const e2d::Node* window,

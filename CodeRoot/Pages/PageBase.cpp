@@ -14,15 +14,6 @@ int PageBase::_live_pages = 0;
 namespace {
 constexpr float kEntryScale = 0.7f;
 constexpr float kElasticPeriod = 0.3f;
-
-e2d::EventListenerTouchOneByOne* swallowEverything(e2d::Node* owner) {
-    auto* listener = e2d::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](e2d::Touch*, e2d::Event*) { return true; };
-    e2d::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                               owner);
-    return listener;
-}
 }  // namespace
 
 PageBase* PageBase::create() {
@@ -53,7 +44,7 @@ bool PageBase::init() {
     _backdrop = e2d::LayerColor::create(e2d::Color4B(0, 0, 0, 0), visible.width * 2, visible.height * 2);
     _backdrop->setPosition(corner);
     addChild(_backdrop, 0);
-    _backdropListener = swallowEverything(_backdrop);
+    _backdropListener = page_parts::swallowAllTouches(_backdrop);
 
     _contentNode = e2d::Node::create();
     _contentNode->setVisible(false);
@@ -63,7 +54,7 @@ bool PageBase::init() {
         e2d::LayerColor::create(e2d::Color4B(255, 255, 255, 0), visible.width * 2, visible.height * 2);
     _topBlocker->setPosition(corner);
     addChild(_topBlocker, 2);
-    _topListener = swallowEverything(_topBlocker);
+    _topListener = page_parts::swallowAllTouches(_topBlocker);
     setTopBlockerEnabled(true);
 
     GameUtils::delayCall(this, kEntryDelay, [this] { pageIn(); });

@@ -10,6 +10,8 @@
 #include "UI/ItemButtonLightScale.h"
 #include "UI/SmartLabel.h"
 #include "engine/action/Actions.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
@@ -159,6 +161,15 @@ void centreRow(const std::vector<e2d::Node*>& nodes, float gap, const e2d::Vec2&
         node->setPosition(x, centre.y);
         x += node->getContentSize().width * node->getScaleX() + gap;
     }
+}
+
+e2d::EventListenerTouchOneByOne* swallowAllTouches(e2d::Node* owner) {
+    auto* listener = e2d::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](e2d::Touch*, e2d::Event*) { return true; };
+    e2d::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                               owner);
+    return listener;
 }
 
 e2d::Node* overlay(uint8_t opacity, e2d::LayerColor** layerOut) {

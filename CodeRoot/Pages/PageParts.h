@@ -15,6 +15,7 @@
 #include "engine/math/Vec2.h"
 
 namespace e2d {
+class EventListenerTouchOneByOne;
 class LayerColor;
 class Node;
 }  // namespace e2d
@@ -103,6 +104,9 @@ e2d::Node* overlay(uint8_t opacity, e2d::LayerColor** layerOut = nullptr);
 ShiningSprite* turningLight(e2d::Node* holder);
 // Scales the node from 0 to 1 in 0.5 s with an elastic-out ease of period 0.3.
 void popIn(e2d::Node* node);
+
+// A one-by-one listener bound to the node that claims and swallows every touch reaching it.
+e2d::EventListenerTouchOneByOne* swallowAllTouches(e2d::Node* owner);
 
 // Plays the sound effect of that name once.
 void playSound(const std::string& name);

@@ -85,11 +85,11 @@ void RocketSelectUnit::setDatas(int32_t id) {
 }
 
 void RocketSelectUnit::selectUnit() {
-    if (_card.frame) _card.frame->setVisible(true);
+    _card.showSelected(true);
 }
 
 void RocketSelectUnit::unselectUnit() {
-    if (_card.frame) _card.frame->setVisible(false);
+    _card.showSelected(false);
 }
 
 void RocketSelectUnit::changeSelectState() {
@@ -97,20 +97,20 @@ void RocketSelectUnit::changeSelectState() {
 }
 
 void RocketSelectUnit::usedUnit() {
-    if (_card.used) _card.used->setVisible(true);
+    _card.showUsed(true);
     if (_page) _page->setLastUsedUnit(this);
 }
 
 void RocketSelectUnit::unusedUnit() {
-    if (_card.used) _card.used->setVisible(false);
+    _card.showUsed(false);
 }
 
 bool RocketSelectUnit::isUsed() const {
-    return _card.used && _card.used->isVisible();
+    return _card.isUsed();
 }
 
 bool RocketSelectUnit::isSelected() const {
-    return _card.frame && _card.frame->isVisible();
+    return _card.isSelected();
 }
 
 // ---- The page
@@ -156,81 +156,19 @@ bool RocketManagePage::init() {
         collection_parts::setButtonShown(_buyButton, false, false);
     }
 
-    _usedMarker = e2d::Node::create();
-    _usedMarker->setPosition(276.5f, 15);
-    _usedMarker->setVisible(false);
-    panel->addChild(_usedMarker);
-    page_parts::picture(_usedMarker, "ui/icon/rocket_0.png", e2d::Vec2(0, 35), page_parts::kBottomCentre);
-    page_parts::label(_usedMarker, label_style::kPageIllustrate, text_id::kPageRocketSelected,
-                      e2d::Vec2::ZERO, page_parts::kBottomCentre);
-    _tipNode = e2d::Node::create();
-    _tipNode->setPosition(276.5f, 25);
-    _tipNode->setVisible(false);
-    panel->addChild(_tipNode);
-    _tipLabel = page_parts::label(_tipNode, label_style::kPageIllustrate, text_id::kPageRocketAdstip,
-                                  e2d::Vec2(0, 40));
+    buildMarkers(panel, 15, "ui/icon/rocket_0.png", 35, text_id::kPageRocketSelected,
+                 text_id::kPageRocketAdstip);
 
     ShiningS9Sprite* grid =
         page_parts::box(panel, "ui/gird/8.png", e2d::Size(500, 520), 6, e2d::Vec2(276.5f, 381.5f));
     if (!grid) return false;
     RocketManageData::getInstance()->getIdsByCollected(_ids);
-    _pagesCreated = 0;
-    _pager = collection_parts::buildPager(
-        panel, e2d::Vec2(272, 385), grid, collection_parts::pageCount(_ids.size()),
-        [this] { return createRacketUnit(); }, [this](int page) { changeRocketPage(page); });
-    if (_pager.switcher) _pager.switcher->selectUnit(0);
+    buildPager(panel, e2d::Vec2(272, 385), grid, [this](int page) { changeRocketPage(page); });
     return true;
 }
 
-ItemScrollUnit* RocketManagePage::createRacketUnit() {
-    ItemScrollUnit* unit = ItemScrollUnit::create();
-    const e2d::Node* window = _pager.switcher;
-    for (int i = 0; i < collection_parts::kCardsPerPage; ++i) {
-        RocketSelectUnit* card = RocketSelectUnit::create(0, this, window);
-        if (!card) continue;
-        card->setTag(i);
-        card->setPosition(collection_parts::cardPosition(i));
-        unit->addChild(card);
-    }
-    unit->setOnUnitReset([this, unit](int page) { fillPage(unit, page); });
-    fillPage(unit, _pagesCreated++);
-    return unit;
-}
-
-void RocketManagePage::fillPage(ItemScrollUnit* unit, int page) {
-    for (int i = 0; i < collection_parts::kCardsPerPage; ++i) {
-        auto* card = dynamic_cast<RocketSelectUnit*>(unit->getChildByTag(i));
-        if (!card) continue;
-        const size_t at = size_t(page) * collection_parts::kCardsPerPage + size_t(i);
-        const int32_t id = page >= 0 && at < _ids.size() ? _ids[at] : 0;
-        if (card->getUnitID() != id || id == 0) {
-            if (_selected == card) _selected = nullptr;
-            card->setDatas(id);
-        }
-    }
-}
-
-void RocketManagePage::forgetUnit(RocketSelectUnit* unit) {
-    if (_selected == unit) _selected = nullptr;
-    if (_used == unit) _used = nullptr;
-}
-
-RocketSelectUnit* RocketManagePage::findUnit(int32_t id) const {
-    if (!_pager.switcher || id <= 0) return nullptr;
-    for (e2d::Node* page : _pager.switcher->getContentNode()->getChildren())
-        for (e2d::Node* child : page->getChildren())
-            if (auto* card = dynamic_cast<RocketSelectUnit*>(child); card && card->getUnitID() == id)
-                return card;
-    return nullptr;
-}
-
 void RocketManagePage::setLastSelectUnit(RocketSelectUnit* unit) {
-    if (_selected && _selected != unit) _selected->unselectUnit();
-    _selected = unit;
-    if (!unit) return;
-    unit->selectUnit();
-
-    _tipNode->setVisible(false);
+    if (!selectCard(unit)) return;
     collection_parts::setButtonShown(_buyButton, false, false);
     if (_buyButton) _buyButton->setPositionY(kOutOfView);
 
@@ -263,25 +201,9 @@ void RocketManagePage::setLastSelectUnit(RocketSelectUnit* unit) {
     }
 }
 
-void RocketManagePage::unlockBtnSelect() {
-    if (!_selectButton) return;
-    _selectButton->setVisible(true);
-    _selectButton->setOpacity(255);
-    _selectButton->unlockButton();
-}
-
 void RocketManagePage::changeRocketPage(int page) {
-    if (_selectButton) {
-        _selectButton->setVisible(true);
-        _selectButton->setOpacity(128);
-        _selectButton->lockButton();
-    }
-    _usedMarker->setVisible(false);
-    _tipNode->setVisible(false);
     collection_parts::setButtonShown(_buyButton, false, false);
-    if (_selected) _selected->unselectUnit();
-    _selected = nullptr;
-    collection_parts::showPage(_pager, page);
+    leavePage(page);
 }
 
 void RocketManagePage::changeRocket() {

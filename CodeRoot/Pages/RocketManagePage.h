@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Pages/CollectionPage.h"
 #include "Pages/CollectionParts.h"
-#include "Pages/PageBase.h"
 
 class ItemButtonLightScale;
 class RocketData;
@@ -47,7 +47,7 @@ class RocketSelectUnit : public e2d::Node {
     SmartLabel* _name = nullptr;
 };
 
-class RocketManagePage : public PageBase {
+class RocketManagePage : public CollectionPage<RocketManagePage, RocketSelectUnit> {
   public:
     static RocketManagePage* create();
     // The open rocket page, or nullptr.
@@ -58,46 +58,21 @@ class RocketManagePage : public PageBase {
 
     bool init() override;
     // The next pager page: nine cards of the next nine rockets.
-    ItemScrollUnit* createRacketUnit();
+    ItemScrollUnit* createRacketUnit() { return createCardPage(); }
     void changeRocketPage(int page);
     void setLastSelectUnit(RocketSelectUnit* unit);
-    RocketSelectUnit* getLastSelectUnit() const { return _selected; }
-    void setLastUsedUnit(RocketSelectUnit* unit) { _used = unit; }
-    RocketSelectUnit* getLastUsedUnit() const { return _used; }
-    void unlockBtnSelect();
     void changeRocket();
     void buyRocket();
     void showSelectSuccessTip();
 
-    // The cards are being taken away (a page refilled): forget them if they are the selected or used one.
-    void forgetUnit(RocketSelectUnit* unit);
-    const std::vector<int32_t>& getIds() const { return _ids; }
-    int getPageCount() const { return _pager.pages; }
-    const collection_parts::Pager& getPager() const { return _pager; }
     ItemButtonLightScale* getSelectButton() const { return _selectButton; }
     ItemButtonLightScale* getBuyButton() const { return _buyButton; }
     SmartLabel* getPriceLabel() const { return _priceLabel; }
-    e2d::Node* getUsedMarker() const { return _usedMarker; }
-    e2d::Node* getTipNode() const { return _tipNode; }
-    SmartLabel* getTipLabel() const { return _tipLabel; }
-    // The card showing that rocket on a page that exists now, or nullptr.
-    RocketSelectUnit* findUnit(int32_t id) const;
     int32_t inUseRocketId() const;
 
   private:
-    void fillPage(ItemScrollUnit* unit, int page);
-
     static RocketManagePage* m_rocket_manage_page;
 
-    RocketSelectUnit* _selected = nullptr;
-    RocketSelectUnit* _used = nullptr;
-    std::vector<int32_t> _ids;
-    int _pagesCreated = 0;
-    collection_parts::Pager _pager;
-    ItemButtonLightScale* _selectButton = nullptr;
     ItemButtonLightScale* _buyButton = nullptr;
     SmartLabel* _priceLabel = nullptr;
-    e2d::Node* _usedMarker = nullptr;
-    e2d::Node* _tipNode = nullptr;
-    SmartLabel* _tipLabel = nullptr;
 };

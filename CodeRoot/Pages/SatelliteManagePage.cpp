@@ -60,7 +60,7 @@ void SatelliteSelectUnit::setDatas(int32_t id) {
     if (_page && _page->getLastUsedUnit() == this) _page->forgetUnit(this);
     _id = id;
     _data = id > 0 ? SatelliteManageData::getInstance()->getSatelliteData(id) : nullptr;
-    if (_card.used) _card.used->setVisible(false);
+    _card.showUsed(false);
     unselectUnit();
     if (_details) _details->removeFromParent();
     _details = e2d::Node::create();
@@ -112,11 +112,11 @@ void SatelliteSelectUnit::setDatas(int32_t id) {
 }
 
 void SatelliteSelectUnit::selectUnit() {
-    if (_card.frame) _card.frame->setVisible(true);
+    _card.showSelected(true);
 }
 
 void SatelliteSelectUnit::unselectUnit() {
-    if (_card.frame) _card.frame->setVisible(false);
+    _card.showSelected(false);
 }
 
 void SatelliteSelectUnit::changeSelectState() {
@@ -124,7 +124,7 @@ void SatelliteSelectUnit::changeSelectState() {
 }
 
 void SatelliteSelectUnit::usedUnit() {
-    if (_card.used) _card.used->setVisible(true);
+    _card.showUsed(true);
     _state = kHere;
     if (_data) _data->setPlanetId(SatelliteManagePage::currentPlanetId());
     updateState();
@@ -132,7 +132,7 @@ void SatelliteSelectUnit::usedUnit() {
 }
 
 void SatelliteSelectUnit::unusedUnit(int state, int32_t planet) {
-    if (_card.used) _card.used->setVisible(false);
+    _card.showUsed(false);
     _state = state;
     if (_data) _data->setPlanetId(planet);
     updateState();
@@ -143,11 +143,11 @@ void SatelliteSelectUnit::updateState() {
 }
 
 bool SatelliteSelectUnit::isUsed() const {
-    return _card.used && _card.used->isVisible();
+    return _card.isUsed();
 }
 
 bool SatelliteSelectUnit::isSelected() const {
-    return _card.frame && _card.frame->isVisible();
+    return _card.isSelected();
 }
 
 // ---- The page
@@ -181,19 +181,8 @@ bool SatelliteManagePage::init() {
     _selectButton = collection_parts::selectButton(panel, text_id::kPageSatelliteConnect,
                                                    "button/icon/chain.png", [this] { changeSatellite(); });
 
-    _usedMarker = e2d::Node::create();
-    _usedMarker->setPosition(276.5f, 25);
-    _usedMarker->setVisible(false);
-    panel->addChild(_usedMarker);
-    page_parts::picture(_usedMarker, "ui/satellite/chain_0.png", e2d::Vec2(0, 45), page_parts::kBottomCentre);
-    page_parts::label(_usedMarker, label_style::kPageIllustrate, text_id::kPageSatelliteSelected,
-                      e2d::Vec2::ZERO, page_parts::kBottomCentre);
-    _tipNode = e2d::Node::create();
-    _tipNode->setPosition(276.5f, 25);
-    _tipNode->setVisible(false);
-    panel->addChild(_tipNode);
-    _tipLabel = page_parts::label(_tipNode, label_style::kPageIllustrate, text_id::kPageSatelliteAdstip,
-                                  e2d::Vec2(0, 40));
+    buildMarkers(panel, 25, "ui/satellite/chain_0.png", 45, text_id::kPageSatelliteSelected,
+                 text_id::kPageSatelliteAdstip);
 
     // Below the grid (which reaches down to y 240) and above the connect button.
     if (ShiningS9Sprite* info =
@@ -206,63 +195,14 @@ bool SatelliteManagePage::init() {
         page_parts::box(panel, "ui/gird/8.png", e2d::Size(500, 520), 6, e2d::Vec2(276.5f, 500));
     if (!grid) return false;
     SatelliteManageData::getInstance()->getIdsByCollected(_ids);
-    _pagesCreated = 0;
-    _pager = collection_parts::buildPager(
-        panel, e2d::Vec2(272, 505), grid, collection_parts::pageCount(_ids.size()),
-        [this] { return createSatelliteUnit(); }, [this](int page) { changeSatellitePage(page); });
-    if (_pager.switcher) _pager.switcher->selectUnit(0);
+    buildPager(panel, e2d::Vec2(272, 505), grid, [this](int page) { changeSatellitePage(page); });
     return true;
 }
 
-ItemScrollUnit* SatelliteManagePage::createSatelliteUnit() {
-    ItemScrollUnit* unit = ItemScrollUnit::create();
-    const e2d::Node* window = _pager.switcher;
-    for (int i = 0; i < collection_parts::kCardsPerPage; ++i) {
-        SatelliteSelectUnit* card = SatelliteSelectUnit::create(0, this, window);
-        if (!card) continue;
-        card->setTag(i);
-        card->setPosition(collection_parts::cardPosition(i));
-        unit->addChild(card);
-    }
-    unit->setOnUnitReset([this, unit](int page) { fillPage(unit, page); });
-    fillPage(unit, _pagesCreated++);
-    return unit;
-}
-
-void SatelliteManagePage::fillPage(ItemScrollUnit* unit, int page) {
-    for (int i = 0; i < collection_parts::kCardsPerPage; ++i) {
-        auto* card = dynamic_cast<SatelliteSelectUnit*>(unit->getChildByTag(i));
-        if (!card) continue;
-        const size_t at = size_t(page) * collection_parts::kCardsPerPage + size_t(i);
-        const int32_t id = page >= 0 && at < _ids.size() ? _ids[at] : 0;
-        if (card->getUnitID() != id || id == 0) {
-            if (_selected == card) _selected = nullptr;
-            card->setDatas(id);
-        }
-    }
-}
-
-void SatelliteManagePage::forgetUnit(SatelliteSelectUnit* unit) {
-    if (_selected == unit) _selected = nullptr;
-    if (_used == unit) _used = nullptr;
-}
-
-SatelliteSelectUnit* SatelliteManagePage::findUnit(int32_t id) const {
-    if (!_pager.switcher || id <= 0) return nullptr;
-    for (e2d::Node* page : _pager.switcher->getContentNode()->getChildren())
-        for (e2d::Node* child : page->getChildren())
-            if (auto* card = dynamic_cast<SatelliteSelectUnit*>(child); card && card->getUnitID() == id)
-                return card;
-    return nullptr;
-}
-
 void SatelliteManagePage::setLastSelectUnit(SatelliteSelectUnit* unit) {
-    if (_selected && _selected != unit) _selected->unselectUnit();
-    _selected = unit;
+    const bool chosen = selectCard(unit);
     upDateSatelliteIllustrate();
-    if (!unit) return;
-    unit->selectUnit();
-    _tipNode->setVisible(false);
+    if (!chosen) return;
 
     if (unit->getState() == SatelliteSelectUnit::kHere) {
         collection_parts::setButtonShown(_selectButton, false, false);
@@ -288,25 +228,9 @@ void SatelliteManagePage::setLastSelectUnit(SatelliteSelectUnit* unit) {
     }
 }
 
-void SatelliteManagePage::unlockBtnSelect() {
-    if (!_selectButton) return;
-    _selectButton->setVisible(true);
-    _selectButton->setOpacity(255);
-    _selectButton->unlockButton();
-}
-
 void SatelliteManagePage::changeSatellitePage(int page) {
-    if (_selectButton) {
-        _selectButton->setVisible(true);
-        _selectButton->setOpacity(128);
-        _selectButton->lockButton();
-    }
-    _usedMarker->setVisible(false);
-    _tipNode->setVisible(false);
-    if (_selected) _selected->unselectUnit();
-    _selected = nullptr;
+    leavePage(page);
     upDateSatelliteIllustrate();
-    collection_parts::showPage(_pager, page);
 }
 
 void SatelliteManagePage::upDateSatelliteIllustrate() {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Pages/CollectionPage.h"
 #include "Pages/CollectionParts.h"
-#include "Pages/PageBase.h"
 
 class ItemButtonLightScale;
 class SatelliteData;
@@ -53,7 +53,7 @@ class SatelliteSelectUnit : public e2d::Node {
     int _state = kFree;
 };
 
-class SatelliteManagePage : public PageBase {
+class SatelliteManagePage : public CollectionPage<SatelliteManagePage, SatelliteSelectUnit> {
   public:
     static SatelliteManagePage* create();
     static SatelliteManagePage* getInstance() { return m_satellite_manage_page; }
@@ -62,43 +62,21 @@ class SatelliteManagePage : public PageBase {
     ~SatelliteManagePage() override;
 
     bool init() override;
-    ItemScrollUnit* createSatelliteUnit();
+    ItemScrollUnit* createSatelliteUnit() { return createCardPage(); }
     void changeSatellitePage(int page);
     void setLastSelectUnit(SatelliteSelectUnit* unit);
-    SatelliteSelectUnit* getLastSelectUnit() const { return _selected; }
-    void setLastUsedUnit(SatelliteSelectUnit* unit) { _used = unit; }
-    SatelliteSelectUnit* getLastUsedUnit() const { return _used; }
-    void unlockBtnSelect();
     void changeSatellite();
     void showSelectSuccessTip();
     void upDateSatelliteIllustrate();
 
-    void forgetUnit(SatelliteSelectUnit* unit);
-    SatelliteSelectUnit* findUnit(int32_t id) const;
     static int32_t currentPlanetId();
-    const std::vector<int32_t>& getIds() const { return _ids; }
-    int getPageCount() const { return _pager.pages; }
     ItemButtonLightScale* getConnectButton() const { return _selectButton; }
-    e2d::Node* getUsedMarker() const { return _usedMarker; }
-    e2d::Node* getTipNode() const { return _tipNode; }
-    SmartLabel* getTipLabel() const { return _tipLabel; }
     SmartLabel* getNameLabel() const { return _nameLabel; }
     SmartLabel* getDescribeLabel() const { return _describeLabel; }
 
   private:
-    void fillPage(ItemScrollUnit* unit, int page);
-
     static SatelliteManagePage* m_satellite_manage_page;
 
-    SatelliteSelectUnit* _selected = nullptr;
-    SatelliteSelectUnit* _used = nullptr;
-    std::vector<int32_t> _ids;
-    int _pagesCreated = 0;
-    collection_parts::Pager _pager;
-    ItemButtonLightScale* _selectButton = nullptr;
-    e2d::Node* _usedMarker = nullptr;
-    e2d::Node* _tipNode = nullptr;
-    SmartLabel* _tipLabel = nullptr;
     SmartLabel* _nameLabel = nullptr;
     SmartLabel* _describeLabel = nullptr;
 };

@@ -27,15 +27,6 @@ const char* const kPollStep = "WaitingNode::pollStep";
 constexpr float kLoadingTurnSeconds = 20.0f;
 constexpr float kStalledPercent = 0.99f;
 constexpr uint8_t kShadeOpacity = 128;
-
-e2d::EventListenerTouchOneByOne* swallowEverything(e2d::Node* owner) {
-    auto* listener = e2d::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](e2d::Touch*, e2d::Event*) { return true; };
-    e2d::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                               owner);
-    return listener;
-}
 }  // namespace
 
 // ---- The prompt
@@ -83,7 +74,7 @@ void WaitingNode::pushInternetTip() {
     auto* layer = e2d::LayerColor::create(e2d::Color4B(0, 0, 0, 0), visible.width * 2, visible.height * 2);
     layer->setPosition(-0.5f * visible.width, -0.5f * visible.height);
     scene->addChild(layer, page_parts::kTipZOrder);
-    e2d::EventListenerTouchOneByOne* listener = swallowEverything(layer);
+    e2d::EventListenerTouchOneByOne* listener = page_parts::swallowAllTouches(layer);
 
     ShiningS9Sprite* panel = page_parts::box(layer, page_parts::kPanelFrame, e2d::Size(666, 128), 18,
                                              page_parts::visibleCentre() - layer->getPosition());
@@ -151,7 +142,7 @@ bool WaitingNode::init(const std::string& sceneName, std::function<void(bool)> o
         _contentNode->addChild(rocket);
         rocket->playAnimationLoop(0.0f);
     }
-    _listener = swallowEverything(this);
+    _listener = page_parts::swallowAllTouches(this);
     _current = this;
     return true;
 }

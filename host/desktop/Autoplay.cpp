@@ -1,5 +1,6 @@
 #include "desktop/Autoplay.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,8 +23,10 @@
 #include "UI/ItemButtonLightScale.h"
 #include "UI/SmartLabel.h"
 #include "engine/base/Log.h"
+#include "engine/base/Ref.h"
 #include "engine/platform/KeyCodes.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -32,6 +35,16 @@
 namespace orvane {
 
 namespace {
+
+// Bytes the allocator has handed out and not had back. glibc counts them in size_t fields; the
+// browser's allocator only offers the older int-sized ones, enough for its 32-bit heap.
+size_t heapInUse() {
+#if defined(__GLIBC__)
+    return mallinfo2().uordblks;
+#else
+    return static_cast<size_t>(mallinfo().uordblks);
+#endif
+}
 
 // A button a player could press now: shown (with every parent), opaque enough to see and unlocked.
 bool usable(ItemButton* button) {
@@ -339,7 +352,8 @@ void Autoplay::step(e2d::View* view, float dt) {
     }
 }
 
-// Every fifty flights: the tally and the process's resident memory, for soaks to follow.
+// Every fifty flights: the tally and the process's resident memory, with what a leak or a growing cache
+// would show in (the heap in use, the engine's live objects, the cached textures), for soaks to follow.
 void Autoplay::report() {
     long pages = 0, resident = 0;
     if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
@@ -348,7 +362,10 @@ void Autoplay::report() {
     }
     const double mib =
         static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-    e2d::log("%s; resident %.1f MiB", summary().c_str(), mib);
+    const double heap = static_cast<double>(heapInUse()) / (1024.0 * 1024.0);
+    const e2d::TextureCache* textures = e2d::TextureCache::peekInstance();
+    e2d::log("%s; resident %.1f MiB, heap %.1f MiB, %ld objects, %zu textures", summary().c_str(), mib, heap,
+             e2d::Ref::liveCount(), textures ? textures->getTextureCount() : size_t(0));
 }
 
 std::string Autoplay::summary() const {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <future>
 #include <map>
 #include <thread>
@@ -29,12 +30,34 @@ TEST(Clock, ManualModeMovesOnlyWhenAdvanced) {
 }
 
 namespace {
-// Ends every wait a failed check would leave behind (their threads are joined by the futures) and puts
-// the clock back.
+using namespace std::chrono_literals;
+
+// Waits on other threads that a failed check cannot leave hanging: the futures are declared before
+// the guard, so the guard goes first, cancels every wait still running and puts the clock back, and
+// only then are the threads joined.
+struct Waits {
+    std::atomic<bool> stop{false};
+    std::deque<std::future<bool>> futures;  // a deque: references stay valid as it grows
+
+    // Waits for the moment on a thread of its own; `cancel` ends it early (false), as does the guard.
+    std::future<bool>& start(int64_t targetMs, const std::atomic<bool>* cancel = nullptr) {
+        futures.push_back(std::async(std::launch::async, [this, targetMs, cancel] {
+            for (;;) {
+                const bool reached = Clock::waitUntilMonotonic(targetMs, cancel ? *cancel : stop);
+                if (reached || stop || (cancel && *cancel)) return reached;
+            }
+        }));
+        return futures.back();
+    }
+};
+
 struct WaitGuard {
-    std::atomic<bool> cancel{false};
+    Waits& waits;
+    std::vector<std::atomic<bool>*> flags;
     ~WaitGuard() {
-        cancel = true;
+        waits.stop = true;
+        for (auto* flag : flags)
+            *flag = true;
         Clock::wakeWaiters();
         Clock::setReal();
     }
@@ -42,13 +65,12 @@ struct WaitGuard {
 }  // namespace
 
 TEST(Clock, AWaitEndsWhenTheClockReachesItsMomentOrWhenCancelled) {
-    using namespace std::chrono_literals;
-    std::atomic<bool> stay{false};
-    WaitGuard guard;
+    std::atomic<bool> stay{false}, cancel{false}, cancelFar{false};
+    Waits waits;
+    WaitGuard guard{waits, {&cancel, &cancelFar}};
     // Manual mode: only advance() moves the clock, and a wait wakes for it.
     Clock::setManual(0, 1000);
-    auto reached =
-        std::async(std::launch::async, [&] { return Clock::waitUntilMonotonic(2000, guard.cancel); });
+    auto& reached = waits.start(2000);
     Clock::advance(999);
     EXPECT_EQ(reached.wait_for(30ms), std::future_status::timeout) << "ended before its moment";
     Clock::advance(1);
@@ -56,11 +78,7 @@ TEST(Clock, AWaitEndsWhenTheClockReachesItsMomentOrWhenCancelled) {
     EXPECT_TRUE(reached.get());
     EXPECT_TRUE(Clock::waitUntilMonotonic(1500, stay)) << "a moment already past ends at once";
 
-    std::atomic<bool> cancel{false};
-    auto cancelled = std::async(std::launch::async, [&] {
-        const bool r = Clock::waitUntilMonotonic(9000, cancel);
-        return r || guard.cancel;  // a wait ended by the guard counts as not cancelled
-    });
+    auto& cancelled = waits.start(9000, &cancel);
     EXPECT_EQ(cancelled.wait_for(30ms), std::future_status::timeout);
     cancel = true;
     Clock::wakeWaiters();
@@ -68,32 +86,30 @@ TEST(Clock, AWaitEndsWhenTheClockReachesItsMomentOrWhenCancelled) {
     EXPECT_FALSE(cancelled.get());
 
     // Many waiters and a clock moved in small steps from another thread: none misses its moment.
-    std::vector<std::future<bool>> many;
+    std::vector<std::future<bool>*> many;
     for (int i = 1; i <= 8; ++i)
-        many.push_back(std::async(std::launch::async,
-                                  [&, i] { return Clock::waitUntilMonotonic(2000 + i * 10, stay); }));
+        many.push_back(&waits.start(2000 + i * 10));
     std::thread mover([] {
         for (int i = 0; i < 100; ++i)
             Clock::advance(1);
     });
     mover.join();
-    for (auto& f : many) {
-        ASSERT_EQ(f.wait_for(5s), std::future_status::ready) << "a wait missed the advance that reached it";
-        EXPECT_TRUE(f.get());
+    for (auto* f : many) {
+        ASSERT_EQ(f->wait_for(5s), std::future_status::ready) << "a wait missed the advance that reached it";
+        EXPECT_TRUE(f->get());
     }
 
-    // A wait begun in manual mode follows the clock into real mode, and there ends on its own; so does
-    // one for a moment far off once it is cancelled (no deadline overflow, no busy loop).
-    auto real = std::async(std::launch::async, [&] { return Clock::waitUntilMonotonic(3000, guard.cancel); });
+    // A wait begun in manual mode follows the clock into real mode, and there ends on its own; one for
+    // a moment far off waits (no deadline overflow, no busy loop) until it is cancelled.
+    auto& real = waits.start(3000);
     std::this_thread::sleep_for(10ms);
     Clock::setReal();
     ASSERT_EQ(real.wait_for(5s), std::future_status::ready);
     EXPECT_TRUE(real.get());
     EXPECT_TRUE(Clock::waitUntilMonotonic(Clock::monotonicMillis() + 20, stay));
-    cancel = false;
-    auto far = std::async(std::launch::async, [&] { return Clock::waitUntilMonotonic(INT64_MAX, cancel); });
+    auto& far = waits.start(INT64_MAX, &cancelFar);
     EXPECT_EQ(far.wait_for(30ms), std::future_status::timeout) << "a far-off moment ended at once";
-    cancel = true;
+    cancelFar = true;
     Clock::wakeWaiters();
     ASSERT_EQ(far.wait_for(5s), std::future_status::ready);
     EXPECT_FALSE(far.get());

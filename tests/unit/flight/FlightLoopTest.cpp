@@ -7,6 +7,7 @@
 
 #include "Flight/PeopleRefugee.h"
 #include "Pages/PageBase.h"
+#include "Pages/RescuePage.h"
 #include "Physics/PhysicsParticleView.h"
 #include "UI/ItemButtonLightScale.h"
 #include "engine/platform/KeyCodes.h"
@@ -188,6 +189,7 @@ struct CrashCase {
     int64_t people;
     bool rescue;
     int figures;
+    bool payRescue;  // the rescue page is paid (a diamond) rather than closed
 };
 
 class FlightCrashTest : public FlightLoopTest, public ::testing::WithParamInterface<CrashCase> {};
@@ -195,6 +197,7 @@ class FlightCrashTest : public FlightLoopTest, public ::testing::WithParamInterf
 TEST_P(FlightCrashTest, AMissedWindowBlowsTheRocketUpBottomFirstAndTheDiedPanelFollows) {
     const CrashCase c = GetParam();
     setUpVeteran(3);
+    UserPropertyData::getInstance()->setDiamond(5);
     startPlay();
     GamePlayScene::instance->viewLayerRocketLaunch();
     waitForPanel();
@@ -254,13 +257,25 @@ TEST_P(FlightCrashTest, AMissedWindowBlowsTheRocketUpBottomFirstAndTheDiedPanelF
     EXPECT_TRUE(GameIOTools::getInstance()->readSavingData("Flying", saved));
 
     // The rescue page sits over the panel until it is closed; the relaunch button then builds a new
-    // launch layer.
+    // launch layer. Paid, the page itself goes back to a new launch with the people on board.
     EXPECT_EQ(PageBase::livePages(), c.rescue ? 1 : 0);
+    RescuePage* rescue = nullptr;
     for (e2d::Node* child : e2d::Director::getInstance()->getRunningScene()->getChildren())
-        if (auto* page = dynamic_cast<PageBase*>(child)) page->pageOut();
-    runFor(0.5f);
-    tapNode(hud->getRelaunchButton());
-    ASSERT_TRUE(runUntil([] { return panelReady(); }, 3.0f));
+        if (auto* page = dynamic_cast<RescuePage*>(child)) rescue = page;
+    if (c.payRescue) {
+        ASSERT_NE(rescue, nullptr);
+        runFor(0.6f);  // the page has come in
+        const int64_t rescued = rescue->getPeople();
+        EXPECT_EQ(rescued, c.people);
+        tapNode(rescue->getDiamondButton());
+        ASSERT_TRUE(runUntil([] { return panelReady(); }, 3.0f));
+        EXPECT_EQ(PlanetManageData::getInstance()->getCurrentPlanet()->peopleRocket, rescued);
+    } else {
+        if (rescue) rescue->pageOut();
+        runFor(0.5f);
+        tapNode(hud->getRelaunchButton());
+        ASSERT_TRUE(runUntil([] { return panelReady(); }, 3.0f));
+    }
     EXPECT_NE(RocketHead::instance, head);
     for (RocketObject* part : parts)
         part->release();
@@ -299,7 +314,7 @@ TEST(FlightPanelScore, TheScoreFadesInFrom745AndIsOpaqueFrom1000) {
 }
 
 INSTANTIATE_TEST_SUITE_P(People, FlightCrashTest,
-                         ::testing::Values(CrashCase{19, false, 19}, CrashCase{25, true, 25},
-                                           CrashCase{40, true, 32}));
+                         ::testing::Values(CrashCase{19, false, 19, false}, CrashCase{25, true, 25, true},
+                                           CrashCase{40, true, 32, false}));
 
 }  // namespace

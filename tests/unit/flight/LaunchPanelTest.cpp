@@ -5,7 +5,10 @@
 #include <algorithm>
 
 #include "Flight/GroundPeopleView.h"
+#include "Pages/IncreaseSeatPage.h"
 #include "Pages/PageBase.h"
+#include "Pages/RocketManagePage.h"
+#include "State/RocketManageData.h"
 #include "UI/ItemButtonLight.h"
 #include "UI/ItemButtonLightScale.h"
 #include "UI/SmartLabel.h"
@@ -203,6 +206,50 @@ TEST_F(LaunchPanelTest, ButtonsOpenTheirPagesAndTheFlightBoard) {
     EXPECT_NE(std::find(calls.begin(), calls.end(), "openBoards(" + FlyingData::getFlightBoardId() + ")"),
               calls.end());
     EXPECT_EQ(UserPropertyData::getInstance()->getDailyCount(UserPropertyData::kLeaderPressF), 1);
+}
+
+TEST_F(LaunchPanelTest, TheSeatsAndRocketPagesChangeWhatThePanelShowsAndTheRocketOnTheTower) {
+    setUpVeteran(1);
+    UserPropertyData::getInstance()->setDiamond(100);
+    RocketManageData::getInstance()->getRocketData(1002)->getPieces(60);
+    openPanel();
+    RocketLaunchPrepare* panel = RocketLaunchPrepare::instance;
+    const int64_t seats = home()->getCurrentSeats();
+    auto openedPage = [] {
+        for (e2d::Node* child : e2d::Director::getInstance()->getRunningScene()->getChildren())
+            if (auto* page = dynamic_cast<PageBase*>(child)) return page;
+        return static_cast<PageBase*>(nullptr);
+    };
+
+    // Thirty seats bought on the seats page show on the panel at once.
+    tapNode(panel->getSeatsButton());
+    runFor(1.0f);
+    auto* seatsPage = dynamic_cast<IncreaseSeatPage*>(openedPage());
+    ASSERT_NE(seatsPage, nullptr);
+    tapNode(seatsPage->getDiamondButton());
+    runFor(0.8f);
+    EXPECT_EQ(panel->getExtraSeatsLabel()->getString(), "+30");
+    EXPECT_EQ(panel->getPeopleLabel()->getString(), "1/" + std::to_string(seats));
+    EXPECT_EQ(PageBase::livePages(), 0) << "the page closes itself";
+    home()->peopleRocket = seats + 29;
+    EXPECT_FALSE(home()->isRocketFull());
+
+    // Another rocket chosen on the rocket page stands on the tower, with its name on the panel.
+    e2d::RefPtr<RocketHead> before(RocketHead::instance);
+    tapNode(panel->getRocketButton());
+    runFor(1.0f);
+    auto* rocketPage = dynamic_cast<RocketManagePage*>(openedPage());
+    ASSERT_NE(rocketPage, nullptr);
+    RocketSelectUnit* comet = rocketPage->findUnit(1002);
+    ASSERT_NE(comet, nullptr);
+    tapNode(comet->getButton());
+    tapNode(rocketPage->getSelectButton());
+    ASSERT_EQ(home()->rocketId, 1002);
+    ASSERT_NE(RocketHead::instance, nullptr);
+    EXPECT_NE(RocketHead::instance, before.get()) << "the rocket is built again";
+    EXPECT_EQ(FlyingData::getInstance()->getRocketInfo(), home()->getRocketInfo());
+    EXPECT_EQ(panel->getNameLabel()->getString(),
+              TextController::getInstance()->getTextByTag(home()->getRocketInfo()->getTextName()));
 }
 
 TEST_F(LaunchPanelTest, SpaceLaunchesAndEscapeGoesToThePlanetList) {
