@@ -23,6 +23,19 @@ std::string withSlash(std::string dir) {
     return dir;
 }
 
+// A folder named from the working directory, named from the root instead: the full paths made from it
+// are absolute then, and a full path handed back to the resolver is never put under the resource root
+// a second time.
+std::string anchored(const std::string& dir) {
+    if (dir.empty() || FileUtils::isAbsolutePath(dir)) return dir;
+    char cwd[4096];
+    if (!::getcwd(cwd, sizeof cwd)) return dir;
+    std::string rest = dir;
+    while (rest.rfind("./", 0) == 0)
+        rest.erase(0, 2);
+    return withSlash(cwd) + (rest == "." ? std::string() : rest);
+}
+
 bool statFile(const std::string& path, struct stat& st) {
     return ::stat(path.c_str(), &st) == 0;
 }
@@ -54,7 +67,7 @@ void FileUtils::destroyInstance() {
 FileUtils::FileUtils() = default;
 
 void FileUtils::setResourceRoot(const std::string& dir) {
-    _resourceRoot = withSlash(dir);
+    _resourceRoot = withSlash(anchored(dir));
     purgeCachedEntries();
 }
 
@@ -83,7 +96,7 @@ void FileUtils::insertSearchPathToTop(const std::string& path) {
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {
-    _writablePath = withSlash(dir);
+    _writablePath = withSlash(anchored(dir));
     if (!_writablePath.empty() && !isDirectoryExist(_writablePath)) createDirectory(_writablePath, 0700);
 }
 

@@ -292,7 +292,11 @@ void DesktopHost::uploadScore(int score, const std::string& boardId) {
     auto it = doc.FindMember(key);
     std::vector<DesktopOverlays::Score> scores;
     if (it != doc.MemberEnd()) scores = readBoard(it->value);
-    scores.push_back({score, e2d::Clock::wallSeconds()});
+    // The game sends its totals again whenever they are shown: a score the board holds already keeps
+    // its row and the time it was first reached.
+    const bool known =
+        std::any_of(scores.begin(), scores.end(), [score](const auto& s) { return s.score == score; });
+    if (!known) scores.push_back({score, e2d::Clock::wallSeconds()});
     std::stable_sort(scores.begin(), scores.end(),
                      [](const auto& a, const auto& b) { return a.score > b.score; });
     if (scores.size() > kBoardLength) scores.resize(kBoardLength);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -63,6 +65,26 @@ TEST_F(FileUtilsTest, FoldersAreMadeWithParentsAndRemovedWhole) {
     EXPECT_EQ(fu->listDirectory(root + "x"), std::vector<std::string>{"y/"});
     EXPECT_TRUE(fu->removeDirectory(root + "x"));
     EXPECT_FALSE(fu->isDirectoryExist(root + "x"));
+}
+
+TEST_F(FileUtilsTest, FoldersNamedFromTheWorkingDirectoryGiveFullPathsThatReadBack) {
+    // `orvane --resources build/resources`: the texture cache reads a picture by its full path, which
+    // must not be put under the relative root a second time.
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(root.c_str()), 0);
+    fu->setResourceRoot("./res");
+    fu->setWritablePath("data");
+    const std::string full = fu->fullPathForFilename("sub/a.txt");
+    const std::string writable = fu->getWritablePath();
+    const std::string rootText = fu->getResourceRoot();
+    ASSERT_EQ(chdir(previous), 0);
+    fu->setWritablePath("");
+    EXPECT_EQ(rootText, root + "res/");
+    EXPECT_EQ(full, root + "res/sub/a.txt");
+    EXPECT_EQ(fu->getStringFromFile(full), "sub") << "read after the working directory moved on";
+    EXPECT_EQ(writable, root + "data/");
+    EXPECT_TRUE(fu->isDirectoryExist(root + "data"));
 }
 
 TEST(PathHelpers, SplitAndJoin) {

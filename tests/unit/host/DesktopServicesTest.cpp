@@ -98,9 +98,15 @@ TEST(DesktopLeaderBoard, TheTenBestScoresAreKeptWithTheirTimes) {
     e2d::Clock::setManual(1700000000000, 0);
     for (int score : {120, 80, 900, 5, 300, 301, 302, 303, 304, 305, 306, 1})
         host.uploadScore(score, "height");
+    // The same total sent again later (the game sends it whenever it is shown) is one row, with the
+    // time it was first reached.
+    e2d::Clock::setManual(1700000100000, 0);
+    host.uploadScore(900, "height");
+    host.uploadScore(304, "height");
     e2d::Clock::setReal();
     auto scores = host.boardScores("height");
     ASSERT_EQ(scores.size(), DesktopHost::kBoardLength);
+    EXPECT_EQ(std::count_if(scores.begin(), scores.end(), [](const auto& s) { return s.score == 900; }), 1);
     EXPECT_EQ(scores.front().score, 900);
     EXPECT_EQ(scores.front().when, 1700000000);
     EXPECT_EQ(scores[1].score, 500);

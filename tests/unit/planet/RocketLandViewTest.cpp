@@ -173,6 +173,25 @@ TEST_F(RocketLandViewTest, HomePlanetShowsOnlyTheButtonsAndLaunchLeavesForTheLau
     EXPECT_EQ(GamePlayScene::instance->getLayerHolder()->getChildren().front(), RocketFlyLayer::instance);
 }
 
+TEST_F(RocketLandViewTest, LaunchFromAPlanetNotYetColonisedGoesBackToThePlanetItLeft) {
+    planet(1002)->doColonize(1);
+    land(1002, 2);
+    untilTheRocketRests();
+    seconds(1.0f);
+    ASSERT_TRUE(buttonsShown());
+    ASSERT_FALSE(planet(1002)->isColonized());
+    tap(onScreen(landView()->getRocketButton()));
+    // The launch is from the planet the rocket left, and the planet here shrinks away instead of
+    // growing past the screen.
+    EXPECT_EQ(manage()->getCurrentPlanet()->id, PlanetManageData::kHomePlanetId);
+    seconds(0.5f);
+    ASSERT_NE(layer(), nullptr);
+    EXPECT_LT(layer()->getRoot()->getScale(), 1.0f);
+    seconds(0.6f);
+    EXPECT_EQ(layer(), nullptr);
+    EXPECT_NE(RocketFlyLayer::instance, nullptr);
+}
+
 TEST_F(RocketLandViewTest, TutorialAfterTheFirstLandingLeavesOnlyThePlanetButton) {
     colonise(1001, 10);
     planet(1001)->_reward_index = 3;  // every star earned: straight to the buttons
