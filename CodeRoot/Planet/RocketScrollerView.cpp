@@ -375,6 +375,11 @@ void RocketScrollerView::checkScroller(float) {
     const int lit = rulerIndex();
     for (size_t i = 0; i < _marks.size(); ++i)
         _marks[i]->setOpacity(int(i) == lit ? kMarkLit : kMarkDim);
+    // A return from the background raises the first-launch flag again while the panel may already be
+    // up: the welcome page follows once the panel stands still with no page over it.
+    if (isVisible() && _blocker && !_blocker->isEnabled() && PageBase::livePages() == 0 &&
+        PlanetManageData::getInstance()->isFirstLaunch())
+        openWelcomePage();
 }
 
 void RocketScrollerView::forgetTouch() {

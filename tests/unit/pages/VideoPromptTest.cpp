@@ -1,10 +1,18 @@
 // The rewarded-video prompt against the real ad mediation and a scripted ad network: a video ready at
 // once, one that comes after a wait, one that never comes, one closed early, an unknown ad scene, and
 // the pieces every completed video gives before the page's own reward.
+#include <functional>
 #include "Ads/AdsGroupController.h"
 #include "Ads/AdsGroupPlatformTool.h"
+
+#include "Pages/AutoRescuePage.h"
 #include "Pages/ChestPage.h"
+#include "Pages/DoubleOutputPage.h"
 #include "Pages/IncreaseSeatPage.h"
+#include "Pages/OfflineIncomePage.h"
+#include "Pages/RescuePage.h"
+#include "Pages/ShopPage.h"
+#include "Pages/TurntablePage.h"
 #include "Pages/WaitingNode.h"
 #include "PagesFixture.h"
 #include "Platform/PlatformBridge.h"
@@ -170,4 +178,106 @@ TEST_F(VideoPromptTest, AnUnknownAdSceneClosesThePromptAtOnceWithoutAnything) {
     EXPECT_EQ(rewarded, 0);
     EXPECT_EQ(tips(), 0);
     EXPECT_EQ(shows(), 0);
+}
+
+TEST_F(VideoPromptTest, EveryVideoButtonAsksForItsOwnAdSceneAndItsVideoGivesThatPagesReward) {
+    user()->finishSignToday();  // no sign-in page follows the offline income
+    PlanetData* home = PlanetManageData::getInstance()->getCurrentPlanet();
+    ASSERT_NE(home, nullptr);
+    struct Case {
+        const char* scene;
+        // Opens the page as a player reaches its video button; returns the button.
+        std::function<e2d::Node*()> open;
+        std::function<bool()> rewarded;
+    };
+    PageBase* page = nullptr;
+    int64_t diamonds = 0;
+    const Case cases[] = {
+        {"OpenChest",
+         [&]() -> e2d::Node* {
+             auto* p = open<ChestPage>();
+             page = p;
+             return p->getVideoButton();
+         },
+         [&] { return static_cast<ChestPage*>(page)->isOpened(); }},
+        {"OpenTurntable",
+         [&]() -> e2d::Node* {
+             auto* p = open<TurntablePage>();
+             page = p;
+             tap(p->getPointer());  // the free spin first
+             seconds(10.1f + 3.2f);
+             return p->getPointer();
+         },
+         [&] { return static_cast<TurntablePage*>(page)->getSpinsMade() == 2; }},
+        {"ReceiveDouble",
+         [&]() -> e2d::Node* {
+             home->goldProduction = 100;
+             auto* p = open<OfflineIncomePage>();
+             page = p;
+             return p->getVideoButton();
+         },
+         [&] { return static_cast<OfflineIncomePage*>(page)->getCollectedGold() == 200; }},
+        {"DoubleTime",
+         [&]() -> e2d::Node* {
+             auto* p = open<DoubleOutputPage>();
+             page = p;
+             return p->getVideoButton();
+         },
+         [] { return !PlanetManageData::getInstance()->getRestMultipleTime().empty(); }},
+        {"AutoRescueTime",
+         [&]() -> e2d::Node* {
+             auto* p = open<AutoRescuePage>();
+             page = p;
+             return p->getOfferButton();
+         },
+         [&] { return static_cast<AutoRescuePage*>(page)->isShowingTimer(); }},
+        {"Add Seat",
+         [&]() -> e2d::Node* {
+             auto* p = open<IncreaseSeatPage>();
+             page = p;
+             return p->getVideoButton();
+         },
+         [&] { return home->getAdsSeats() == PlanetData::kAdsSeats; }},
+        {"RescueAstronauts",
+         [&]() -> e2d::Node* {
+             FlyingData::getInstance()->setPeopleOnFlight(30);
+             auto* p = open<RescuePage>();
+             page = p;
+             return p->getVideoButton();
+         },
+         [&] { return home->peopleRocket == 30; }},
+        {"Free Diamond",
+         [&]() -> e2d::Node* {
+             diamonds = user()->getDiamond();
+             auto* p = open<ShopPage>();
+             page = p;
+             return p->getFreeButton();
+         },
+         [&] { return user()->getDiamond() == diamonds + 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        EXPECT_NE(AdsGroupController::getInstance()->getAdsScene(c.scene), nullptr) << "configured";
+        ads->fill("test-video-a");
+        frames(2);
+        e2d::Node* button = c.open();
+        ASSERT_NE(button, nullptr);
+        e2d::RefPtr<PageBase> keep(page);
+        const int before = shows();
+        tap(button);
+        EXPECT_EQ(lastEvent("ads_video_button").params.at("button"), c.scene);
+        ASSERT_EQ(shows(), before + 1);
+        EXPECT_FALSE(c.rewarded()) << "nothing before the video ends";
+        ads->close(shownUnit(), true);
+        frames(2);
+        EXPECT_TRUE(c.rewarded());
+        EXPECT_EQ(WaitingNode::getCurrent(), nullptr);
+        if (page->getParent()) page->pageOut();
+        // Long enough for the shop's success tip too, which holds its page until it has gone.
+        seconds(2.2f);
+        EXPECT_EQ(page->getParent(), nullptr);
+        keep.reset();
+        EXPECT_EQ(PageBase::livePages(), 0);
+    }
+    EXPECT_EQ(events("ads_video_finish"), 8);
 }

@@ -269,3 +269,33 @@ TEST_F(RocketScrollerViewTest, WelcomePageAfterAStartFollowsTheWaitingRefugeesGo
         EXPECT_FALSE(manage()->isFirstLaunch()) << "decided once";
     }
 }
+
+TEST_F(RocketScrollerViewTest, AReturnFromTheBackgroundOnTheNextDayWelcomesThePlayerOverThePanelAlreadyUp) {
+    user()->finishSignToday();
+    openList(1001, true);
+    seconds(0.5f);
+    ASSERT_EQ(PageBase::livePages(), 0) << "signed in today, little waiting";
+    ASSERT_FALSE(manage()->isFirstLaunch());
+
+    // The next morning the player comes back to the game left on the planet list, with the shop open:
+    // the welcome waits for the shop to close; a night's gold makes it the offline income, and today's
+    // sign-in follows that.
+    e2d::Clock::advance(int64_t(24) * 3600 * 1000);
+    tapNode(panel()->getDiamondButton());
+    seconds(0.6f);
+    ASSERT_NE(openPage<ShopPage>(), nullptr);
+    manage()->recoveryDoubleTime();  // what the return to the foreground does
+    seconds(0.5f);
+    EXPECT_EQ(openPage<OfflineIncomePage>(), nullptr);
+    openPage<ShopPage>()->pageOut();
+    seconds(0.5f);
+    OfflineIncomePage* offline = openPage<OfflineIncomePage>();
+    ASSERT_NE(offline, nullptr);
+    EXPECT_FALSE(manage()->isFirstLaunch()) << "decided once";
+    EXPECT_EQ(PageBase::livePages(), 1);
+    seconds(0.5f);
+    tapNode(offline->getReceiveButton());
+    seconds(0.5f);
+    EXPECT_NE(openPage<DailyRewardPage>(), nullptr);
+    EXPECT_EQ(PageBase::livePages(), 1);
+}
