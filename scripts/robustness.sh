@@ -86,7 +86,7 @@ run() {
   local dir="$out/runs/$name"
   mkdir -p "$dir"
   if [ "$template" != "-" ]; then cp -a "$template" "$dir/data"; fi
-  timeout -s KILL "$wall" "$game" --headless --no-fill --resources "$resources" --data-dir "$dir/data" "$@" \
+  timeout --foreground -s KILL "$wall" "$game" --headless --no-fill --resources "$resources" --data-dir "$dir/data" "$@" \
     >"$dir/run.log" 2>&1
   local rc=$? why="" note=""
   # LeakSanitizer's own helper thread now and then dies at the exit check on a busy machine (the game's
@@ -96,7 +96,7 @@ run() {
     mv "$dir/run.log" "$dir/run-lsan-fatal.log"
     rm -rf "$dir/data"
     if [ "$template" != "-" ]; then cp -a "$template" "$dir/data"; fi
-    timeout -s KILL "$wall" "$game" --headless --no-fill --resources "$resources" --data-dir "$dir/data" "$@" \
+    timeout --foreground -s KILL "$wall" "$game" --headless --no-fill --resources "$resources" --data-dir "$dir/data" "$@" \
       >"$dir/run.log" 2>&1
     rc=$?
     note=" (played twice: LeakSanitizer's exit check failed the first time)"
@@ -107,7 +107,7 @@ run() {
   bad=$(check_saves "$dir/data")
   [ -z "$bad" ] || why="$why saves that do not decode:$bad;"
   if [ -z "$why" ]; then
-    timeout -s KILL 300 "$game" --headless --no-fill --resources "$resources" --data-dir "$dir/data" \
+    timeout --foreground -s KILL 300 "$game" --headless --no-fill --resources "$resources" --data-dir "$dir/data" \
       --now "$later" --seconds 3 >"$dir/restart.log" 2>&1
     rc=$?
     [ "$rc" = 0 ] || why="restart status $rc;"
@@ -138,7 +138,7 @@ kill_run() {
   [ -z "$(problems "$dir/run.log")" ] || why="log: $(problems "$dir/run.log" | head -n 3 | tr '\n' ' ');"
   bad=$(check_saves "$dir/data")
   [ -z "$bad" ] || why="$why saves that do not decode:$bad;"
-  timeout -s KILL 300 "$game" --headless --no-fill --resources "$resources" --data-dir "$dir/data" \
+  timeout --foreground -s KILL 300 "$game" --headless --no-fill --resources "$resources" --data-dir "$dir/data" \
     --now "$later" --autoplay --seconds 20 >"$dir/restart.log" 2>&1
   local rc=$?
   [ "$rc" = 0 ] || why="$why restart status $rc;"
@@ -210,14 +210,17 @@ grid_taps() {  # START STEP: a double tap on every point of a 60-pixel grid, one
     for (y = 30; y < 1280; y += 60) for (x = 30; x < 720; x += 60) {
       printf "%.3f tap %d %d\n%.3f tap %d %d\n", t, x, y, t + 0.05, x, y; t += s } }'
 }
-random_input() {  # SEED COUNT END: random taps, double taps, drags, back keys and trips to the background
+random_input() {  # SEED COUNT END: random taps, double taps, drags, two fingers at once, back keys and
+  # trips to the background
   awk -v seed="$1" -v n="$2" -v end="$3" 'BEGIN { srand(seed);
     for (i = 0; i < n; i++) { t = rand() * end; x = int(rand() * 720); y = int(rand() * 1280); r = rand();
       if (r < 0.55) printf "%.3f tap %d %d\n", t, x, y;
       else if (r < 0.75) printf "%.3f tap %d %d\n%.3f tap %d %d\n", t, x, y, t + 0.03, x, y;
       else if (r < 0.88) printf "%.3f down %d %d\n%.3f move %d %d\n%.3f up %d %d\n", t, x, y, t + 0.1,
         int(rand() * 720), int(rand() * 1280), t + 0.2, int(rand() * 720), int(rand() * 1280);
-      else if (r < 0.96) printf "%.3f key escape\n", t;
+      else if (r < 0.93) printf "%.3f key escape\n", t;
+      else if (r < 0.97) { d = rand() * 0.3; printf "%.3f down %d %d 0\n%.3f down %d %d 1\n%.3f up %d %d %d\n%.3f up %d %d %d\n",
+        t, x, y, t + d * rand(), x2 = int(rand() * 720), y2 = int(rand() * 1280), t + d, x, y, 0, t + d + 0.02, x2, y2, 1 }
       else printf "%.3f background\n%.3f foreground\n", t, t + rand() * 2 } }' | sort -g -s -k1,1
 }
 if phase taps; then
@@ -234,6 +237,25 @@ if phase taps; then
     add run "random-fresh-$i" - 900 --autoplay --seed "$((seed + i))" --now "$now" --input "$f" --seconds 62
     add run "random-progressed-$i" "$progressed" 900 --seed "$((seed + i))" --now "$later" --input "$f" --seconds 62
     add run "random-progressed-auto-$i" "$progressed" 900 --autoplay --seed "$((seed + i))" --now "$later" --input "$f" --seconds 62
+  done
+fi
+
+# Two buttons pressed at once: every point of a coarse grid held beside the middle of the screen and
+# beside the bottom bar, let go in both orders.
+two_fingers() {  # START: one pair every 0.15 s
+  awk -v t="$1" 'BEGIN {
+    for (y = 60; y < 1280; y += 120) for (x = 60; x < 720; x += 120) {
+      printf "%.3f down %d %d 0\n%.3f down 360 640 1\n%.3f up %d %d 0\n%.3f up 360 640 1\n", t, x, y, t + 0.02, t + 0.06, x, y, t + 0.06;
+      t += 0.15;
+      printf "%.3f down 360 1180 1\n%.3f down %d %d 0\n%.3f up 360 1180 1\n%.3f up %d %d 0\n", t, t, x, y, t + 0.05, t + 0.07, x, y;
+      t += 0.15 } }'
+}
+if phase taps; then
+  for start in $(moments 1 60 7); do
+    f="$out/inputs/fingers-$start.txt"
+    two_fingers "$start" >"$f"
+    add run "fingers-fresh-$start" - 900 --autoplay --seed "$seed" --now "$now" --input "$f" --seconds "$(awk -v t="$start" 'BEGIN{print t + 36}')"
+    add run "fingers-progressed-$start" "$progressed" 900 --seed "$seed" --now "$later" --input "$f" --seconds "$(awk -v t="$start" 'BEGIN{print t + 36}')"
   done
 fi
 
@@ -314,7 +336,8 @@ fi
 total=$(wc -l <"$jobsfile")
 echo "robustness: $total runs, $jobs at a time, with $game"
 start=$(date +%s)
-xargs -P "$jobs" -d '\n' -I{} bash -c '{}' <"$jobsfile" | tee "$out/results.txt"
+# In a shuffled order (the same for a seed), so that a run cut short has still met every phase.
+shuf --random-source=<(yes "$seed") "$jobsfile" | xargs -P "$jobs" -d '\n' -I{} bash -c '{}' | tee "$out/results.txt"
 failed=$(grep -c '^FAIL' "$out/results.txt")
 echo "robustness: $total runs in $(($(date +%s) - start)) s, $failed failed (logs in $out/runs/)"
 [ "$failed" = 0 ]
