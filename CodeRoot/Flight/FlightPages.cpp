@@ -16,6 +16,10 @@ void request(flight_pages::Page page) {
 }
 }  // namespace
 
+bool pageOpen() {
+    return PageBase::livePages() > 0;
+}
+
 std::function<void(Page)>& watcher() {
     static std::function<void(Page)> fn;
     return fn;

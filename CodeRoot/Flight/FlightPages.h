@@ -19,6 +19,9 @@ void openCoinPage();
 // The rescue of the people of a lost rocket (the died panel).
 void openRescuePage();
 
+// A page is up: it takes every touch, and the panels under it take no key either.
+bool pageOpen();
+
 // Told of every page asked for, before it opens; none by default.
 std::function<void(Page)>& watcher();
 

@@ -331,7 +331,7 @@ void RocketLaunchFly::showDied() {
 }
 
 void RocketLaunchFly::onBack() {
-    if (!_diedShown) return;
+    if (!_diedShown || flight_pages::pageOpen()) return;
     if (_scrollerButton && _scrollerButton->isVisible() && !_scrollerButton->isLocked())
         functionScroller();
     else if (_relaunchButton && _relaunchButton->isVisible() && !_relaunchButton->isLocked())

@@ -455,7 +455,7 @@ void RocketLaunchPrepare::launch() {
 }
 
 void RocketLaunchPrepare::onKey(int code) {
-    if (!isVisible() || isSliding()) return;
+    if (!isVisible() || isSliding() || flight_pages::pageOpen()) return;
     if (code == e2d::keycode::SPACE) {
         launch();
     } else if (code == e2d::keycode::BACK && !_autoBoarding && _launchListener->isEnabled()) {

@@ -7,6 +7,7 @@
 #include "Effects/EffectShake.h"
 #include "Effects/ShiningSprite.h"
 #include "Flight/FlightEffects.h"
+#include "Flight/FlightPages.h"
 #include "Flight/RocketBody.h"
 #include "Flight/RocketFlyCache.h"
 #include "Flight/RocketFlyLayer.h"
@@ -111,7 +112,7 @@ bool RocketPushSwitch::init() {
     _keyListener = e2d::EventListenerKeyboard::create();
     _keyListener->retain();
     _keyListener->onKeyPressed = [this](e2d::EventKeyboard::KeyCode code, e2d::Event*) {
-        if (static_cast<int>(code) == e2d::keycode::SPACE) effectPressed();
+        if (static_cast<int>(code) == e2d::keycode::SPACE && !flight_pages::pageOpen()) effectPressed();
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(_keyListener, this);
 

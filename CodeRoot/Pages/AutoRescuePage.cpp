@@ -54,6 +54,10 @@ void AutoRescuePage::setBtnNotime() {
         _offerButton->getLabel()->setScale(0.8f);
 }
 
+namespace {
+constexpr float kMoreButtonLeft = 510.0f - 160.0f;
+}  // namespace
+
 void AutoRescuePage::setBtntime() {
     _showingTimer = true;
     _area->removeAllChildren();
@@ -63,8 +67,10 @@ void AutoRescuePage::setBtntime() {
     page_parts::picture(_area, "ui/icon/rescue_1.png", e2d::Vec2(205, 85));
     _peopleLabel = page_parts::text(_area, label_style::kPageOfflineincomePeopleNumber, "",
                                     e2d::Vec2(250, 75), kLeftMiddle);
-    page_parts::label(_area, label_style::kPageRescueRoleText, text_id::kPageAutorescueSavenumber,
-                      e2d::Vec2(265, 35));
+    // The caption stays clear of the small video button at its right (x 350 on).
+    page_parts::fitBetween(page_parts::label(_area, label_style::kPageRescueRoleText,
+                                             text_id::kPageAutorescueSavenumber, e2d::Vec2(265, 35)),
+                           20.0f, kMoreButtonLeft);
 
     _moreButton = page_parts::button(_area, "ui/gird/2.png", e2d::Size(160, 90),
                                      label_style::kPageRescueTime2, text_id::kPageAutorescueAutotime2,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Animate/AtlasResource.h"
 #include "Animate/FrameAnimation.h"
 #include "Animate/FrameResource.h"
 #include "Animate/SpineAnimation.h"
@@ -172,7 +173,10 @@ void PlanetViewLayer::clearPlanet() {
 }
 
 void PlanetViewLayer::dropUnusedResources() {
+    // Skeletons hold their atlases, and atlases their page textures: all three, or every planet seen
+    // keeps its big picture for the process.
     SpineResource::clearCachedResources();
+    AtlasResource::clearCachedAtalas();
     e2d::TextureCache::getInstance()->removeUnusedTextures();
 }
 

@@ -18,9 +18,10 @@ namespace {
 const char* const kDoubleMarkStep = "PlanetViewLayer::refreshDoubleMark";
 const e2d::Color4B kDoubleGreen{96, 255, 96, 255};
 
-// Places the unit just after the number, `gap` beyond the number's own start.
-void placeUnit(SmartLabel* number, SmartLabel* unit, float gap) {
-    if (number && unit) unit->setPositionX(number->getContentSize().width + gap);
+// The unit stands right after its number, which starts at x 50.
+constexpr float kNumberX = 50.0f;
+void placeUnit(SmartLabel* number, SmartLabel* unit) {
+    if (number && unit) unit->setPositionX(number->getContentSize().width + kNumberX);
 }
 }  // namespace
 
@@ -114,11 +115,11 @@ void PlanetViewLayer::addPlanetBoxContents(e2d::Node* box, PlanetData* planet) {
         format.inputValue(planet->people);
         people->setString(format.getNumberText());
         peopleUnit->setString(format.getUnitText());
-        placeUnit(people, peopleUnit, 50.0f + 4.0f);
+        placeUnit(people, peopleUnit);
         format.inputValue(planet->getTrueHourProduction());
         production->setString(format.getNumberText());
         productionUnit->setString(format.getUnitText() + "/H");
-        placeUnit(production, productionUnit, 50.0f + 4.0f);
+        placeUnit(production, productionUnit);
         if (doubled)
             doubled->setPositionX(productionUnit->getPositionX() + productionUnit->getContentSize().width +
                                   8.0f);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,8 @@ class PlanetGolden : public PlanetFixture {
   protected:
     // Planet 1001 colonised (12 people, coins and refugees waiting, a chest due) and 1002 found; the
     // game opens on the planet list, standing on `landing`, and runs until it has settled.
-    void expectPlanetList(int32_t landing, const std::string& name) {
+    void expectPlanetList(int32_t landing, const std::string& name,
+                          const std::function<void()>& settled = {}) {
         colonise(1001, 12);
         planet(1001)->_reward_index = 1;
         planet(1001)->goldProduction = 20;
@@ -53,6 +55,7 @@ class PlanetGolden : public PlanetFixture {
         startScene();
         ASSERT_TRUE(waitForPlanet());
         seconds(4.0f);
+        if (settled) settled();
         RefPtr<Image> shot = screenshot();
         expectLooksAsStored(shot.get(), name);
     }
@@ -66,6 +69,16 @@ TEST_F(PlanetGolden, ColonisedPlanetLooksAsStored) {
 
 TEST_F(PlanetGolden, FoundPlanetLooksAsStored) {
     expectPlanetList(1002, "planet_found.png");
+}
+
+// The swipe hint of the tutorial beside the planet, and the star page open over the information box:
+// the hint's bubble stays inside the screen and the box does not show through the page.
+TEST_F(PlanetGolden, TutorialHintAndStarPageLookAsStored) {
+    user()->setGuide(4);
+    expectPlanetList(1001, "planet_hint_star_page.png", [this] {
+        ASSERT_NE(layer()->getStarPage(), nullptr);
+        layer()->getStarPage()->setVisible(true);
+    });
 }
 
 TEST_F(LandingGolden, ColonisationMomentLooksAsStored) {
@@ -83,4 +96,22 @@ TEST_F(LandingGolden, ColonisationMomentLooksAsStored) {
     ASSERT_TRUE(planet(1003)->isColonized());
     RefPtr<Image> shot = screenshot();
     expectLooksAsStored(shot.get(), "planet_landing_colonised.png");
+}
+
+// People landing on a colony: the people box with its gain, the star plate over it turned earned.
+TEST_F(LandingGolden, PeopleAddedAndAStarEarnedLookAsStored) {
+    colonise(1001, 20);
+    planet(1001)->_people_colonize = 3;
+    manage()->refreahLastLaunch();
+    startScene();
+    frame();
+    standOn(1001);
+    FlyingData::getInstance()->setPeopleOnFlight(10);
+    GamePlayScene::instance->viewLayerRocketLand();
+    ASSERT_TRUE(waitForPlanet());
+    // The zoom and the rocket's arrival, the box's gain, the plate filled and turned.
+    seconds(1.6f + 3.04f + 0.4f + 2.3f);
+    ASSERT_EQ(planet(1001)->_reward_index, 1);
+    RefPtr<Image> shot = screenshot();
+    expectLooksAsStored(shot.get(), "planet_landing_people.png");
 }

@@ -21,8 +21,9 @@ def bubble(x, y, w, h, tail, r=22):
 
 
 def bubble_body(d, size):
-    # a dark bubble so the white guide lettering reads; a lit rim ties it to the panels
-    body = f'<path d="{d}" fill="{art.base("navy")}" opacity="0.94" stroke="{INK}" stroke-width="4" stroke-linejoin="round"/>'
+    # a dark, opaque bubble so the white guide lettering reads over whatever passes behind it; a lit rim
+    # ties it to the panels
+    body = f'<path d="{d}" fill="{art.base("navy")}" stroke="{INK}" stroke-width="4" stroke-linejoin="round"/>'
     body += f'<path d="{d}" fill="none" stroke="#8d93ff" stroke-width="2" stroke-linejoin="round" transform="translate(0,0)" opacity="0.9"/>'
     del size
     return body

@@ -255,6 +255,19 @@ TEST_F(LaunchPanelTest, TheSeatsAndRocketPagesChangeWhatThePanelShowsAndTheRocke
 TEST_F(LaunchPanelTest, SpaceLaunchesAndEscapeGoesToThePlanetList) {
     setUpVeteran(1);
     openPanel();
+    // Not while a page is up over the panel: it keeps the player's keys from the screen under it.
+    tapNode(RocketLaunchPrepare::instance->getDiamondButton());
+    runFor(1.0f);
+    ASSERT_EQ(PageBase::livePages(), 1);
+    key(e2d::keycode::BACK);
+    key(e2d::keycode::SPACE);
+    runFor(0.5f);
+    EXPECT_FALSE(RocketFlyLayer::instance->isLeaving());
+    EXPECT_FALSE(RocketFlyLayer::instance->isLaunchStarted());
+    for (e2d::Node* child : e2d::Director::getInstance()->getRunningScene()->getChildren())
+        if (auto* page = dynamic_cast<PageBase*>(child)) page->pageOut();
+    runFor(0.5f);
+
     key(e2d::keycode::SPACE);
     ASSERT_TRUE(runUntil([] { return RocketFlyLayer::instance->isLaunchStarted(); }, 1.0f));
 

@@ -126,6 +126,11 @@ TEST_F(BoostPagesTest, AutoRescueShowsItsTimeAndGoesBackToTheOfferWhenItRunsOut)
     EXPECT_EQ(page->getTimeLabel()->getString(), "04:00:00");
     EXPECT_EQ(page->getPeopleLabel()->getString(), "12");
     ASSERT_NE(page->getMoreButton(), nullptr);
+    // The caption under the count keeps clear of the small video button at its right.
+    SmartLabel* caption = labelSaying(page->getArea(), textOf("ui/page/autorescue/savenumber"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_LE(caption->getBoundingBox().getMaxX(), page->getMoreButton()->getBoundingBox().getMinX());
+    EXPECT_NEAR(caption->getPositionX(), 265.0f, 0.01f);
     e2d::Clock::advance(4 * 3600 * 1000 + 1000);
     seconds(0.2f);
     EXPECT_FALSE(page->isShowingTimer());
