@@ -63,6 +63,7 @@ share() { awk -v n="$1" -v k="$spread" 'BEGIN { n = int(n / k); print n < 1 ? 1 
 
 export game tool resources out keep later
 # Lines of a log that no normal run prints: sanitizer reports, warnings, errors, the runner's errors.
+# (LeakSanitizer's "fatal error" is its own helper failing, not a finding: see run below.)
 problems() {
   grep -E "^\[(warning|error)\]|ERROR: (Address|Leak)Sanitizer|runtime error: |^orvane: |SUMMARY: " "$1" |
     grep -v "^orvane: .* frames: " | head -n 20
@@ -90,17 +91,19 @@ run() {
     >"$dir/run.log" 2>&1
   local rc=$? why="" note=""
   # LeakSanitizer's own helper thread now and then dies at the exit check on a busy machine (the game's
-  # only thread left by then is the main one): such a run is played again once, and said so.
-  if [ "$rc" != 0 ] && grep -q "LeakSanitizer has encountered a fatal error" "$dir/run.log" &&
-    [ -z "$(problems "$dir/run.log")" ]; then
+  # only thread left by then is the main one): such a run is played again, up to twice, and said so.
+  local tries=1
+  while [ "$rc" != 0 ] && [ "$tries" -lt 3 ] && grep -q "LeakSanitizer has encountered a fatal error" "$dir/run.log" &&
+    [ -z "$(problems "$dir/run.log")" ]; do
+    tries=$((tries + 1))
     mv "$dir/run.log" "$dir/run-lsan-fatal.log"
     rm -rf "$dir/data"
     if [ "$template" != "-" ]; then cp -a "$template" "$dir/data"; fi
     timeout --foreground -s KILL "$wall" "$game" --headless --no-fill --resources "$resources" --data-dir "$dir/data" "$@" \
       >"$dir/run.log" 2>&1
     rc=$?
-    note=" (played twice: LeakSanitizer's exit check failed the first time)"
-  fi
+    note=" (played $tries times: LeakSanitizer's exit check itself failed before)"
+  done
   [ "$rc" = 0 ] || why="status $rc;"
   [ -z "$(problems "$dir/run.log")" ] || why="$why log: $(problems "$dir/run.log" | head -n 3 | tr '\n' ' ');"
   local bad
