@@ -64,17 +64,17 @@ void MainLoop::deliverInput() {
         const InputEvent& e = _options.input[_nextInput++];
         switch (e.kind) {
             case InputEvent::Kind::TAP:
-                _view->handleTouchBegin(0, e.x, e.y);
-                _view->handleTouchEnd(0, e.x, e.y);
+                _view->handleTouchBegin(e.finger, e.x, e.y);
+                _view->handleTouchEnd(e.finger, e.x, e.y);
                 break;
             case InputEvent::Kind::DOWN:
-                _view->handleTouchBegin(0, e.x, e.y);
+                _view->handleTouchBegin(e.finger, e.x, e.y);
                 break;
             case InputEvent::Kind::MOVE:
-                _view->handleTouchMove(0, e.x, e.y);
+                _view->handleTouchMove(e.finger, e.x, e.y);
                 break;
             case InputEvent::Kind::UP:
-                _view->handleTouchEnd(0, e.x, e.y);
+                _view->handleTouchEnd(e.finger, e.x, e.y);
                 break;
             case InputEvent::Kind::KEY:
                 _view->handleKey(e.keyCode, true);

@@ -68,8 +68,14 @@ bool parseInputScript(const std::string& text, std::vector<InputEvent>& out, std
         if (w.size() < 2) return fail("an event is missing");
         const std::string& kind = w[1];
         if (kind == "tap" || kind == "down" || kind == "move" || kind == "up") {
-            double x = 0, y = 0;
-            if (w.size() != 4 || !number(w[2], x) || !number(w[3], y)) return fail(kind + " needs X and Y");
+            double x = 0, y = 0, finger = 0;
+            // An optional fifth word names the finger (0 to 9): two fingers may be down at once.
+            if ((w.size() != 4 && w.size() != 5) || !number(w[2], x) || !number(w[3], y))
+                return fail(kind + " needs X and Y");
+            if (w.size() == 5 &&
+                (!number(w[4], finger) || finger < 0 || finger > 9 || finger != std::floor(finger)))
+                return fail("the finger must be a whole number from 0 to 9");
+            e.finger = int(finger);
             e.kind = kind == "tap"    ? InputEvent::Kind::TAP
                      : kind == "down" ? InputEvent::Kind::DOWN
                      : kind == "move" ? InputEvent::Kind::MOVE

@@ -17,6 +17,7 @@ struct InputEvent {
     float x = 0.0f;
     float y = 0.0f;
     int keyCode = 0;
+    int finger = 0;  // the touch id of a touch event
     int line = 0;
 };
 

@@ -14,7 +14,7 @@ TEST(ScriptedInput, ParsesEveryEventKindInTimeOrder) {
         "0.5 tap 10 20\n"
         "0.25 down 1.5 2\n"
         "0.25 move 3 4\r\n"
-        "1 up 5 6\n"
+        "1 up 5 6 1\n"
         "2 key Escape\n"
         "2 key f10\n"
         "3 background\n"
@@ -35,6 +35,8 @@ TEST(ScriptedInput, ParsesEveryEventKindInTimeOrder) {
     EXPECT_EQ(events[2].y, 20.0f);
     EXPECT_EQ(events[4].keyCode, keycode::BACK);
     EXPECT_EQ(events[5].keyCode, keycode::F1 + 9);
+    EXPECT_EQ(events[0].finger, 0) << "the first finger unless one is named";
+    EXPECT_EQ(events[3].finger, 1);
 }
 
 TEST(ScriptedInput, RefusesBadLinesNamingTheLine) {
@@ -51,6 +53,9 @@ TEST(ScriptedInput, RefusesBadLinesNamingTheLine) {
         {"1 background now\n", "line 1: background takes nothing"},
         {"1 move 1 nan\n", "line 1: move needs X and Y"},
         {"3\n", "line 1: an event is missing"},
+        {"1 down 1 2 10\n", "line 1: the finger must be"},
+        {"1 down 1 2 0.5\n", "line 1: the finger must be"},
+        {"1 tap 1 2 3 4\n", "line 1: tap needs X and Y"},
     };
     for (const auto& c : cases) {
         std::vector<InputEvent> events;

@@ -122,7 +122,8 @@ TEST_F(MainLoopTest, ScriptedInputArrivesInTheFrameOfItsTime) {
     view->setTouchSink([&](View::TouchPhase phase, int id, const Vec2& p) {
         const char* names[] = {"began", "moved", "ended", "cancelled"};
         got.push_back(std::to_string(running->getFrames()) + " " + names[int(phase)] + " " +
-                      std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
+                      std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) +
+                      (id ? " finger " + std::to_string(id) : std::string()));
     });
     view->setKeySink([&](int code, bool pressed) {
         got.push_back(std::to_string(running->getFrames()) + " key " + std::to_string(code) +
@@ -132,8 +133,8 @@ TEST_F(MainLoopTest, ScriptedInputArrivesInTheFrameOfItsTime) {
     std::string error;
     MainLoopOptions o = options();
     ASSERT_TRUE(
-        parseInputScript("0.1 tap 10 20\n0.5 down 0 0\n0.51 move 90 160\n0.52 up 45 80\n"
-                         "1 key space\n1 background\n1.2 foreground\n",
+        parseInputScript("0.1 tap 10 20\n0.5 down 0 0\n0.51 move 90 160\n0.51 down 9 16 3\n0.52 up 45 80\n"
+                         "0.52 up 9 16 3\n1 key space\n1 background\n1.2 foreground\n",
                          o.input, error))
         << error;
     o.maxSeconds = 1.5;
@@ -149,9 +150,18 @@ TEST_F(MainLoopTest, ScriptedInputArrivesInTheFrameOfItsTime) {
               0);
     // Frames are 1/60 s: 0.1 s is frame 6, 0.5 s frame 30, 0.51 s frame 31, 0.52 s frame 32, 1 s frame 60,
     // 1.2 s frame 72. Window pixels (origin top left) become design units (origin bottom left).
-    const std::vector<std::string> expected = {"6 began 10,140", "6 ended 10,140", "30 began 0,160",
-                                               "31 moved 90,0",  "32 ended 45,80", "60 key 62 down",
-                                               "60 key 62 up",   "60 background",  "72 foreground"};
+    // A second finger, named, is down beside the first.
+    const std::vector<std::string> expected = {"6 began 10,140",
+                                               "6 ended 10,140",
+                                               "30 began 0,160",
+                                               "31 moved 90,0",
+                                               "31 began 9,144 finger 3",
+                                               "32 ended 45,80",
+                                               "32 ended 9,144 finger 3",
+                                               "60 key 62 down",
+                                               "60 key 62 up",
+                                               "60 background",
+                                               "72 foreground"};
     EXPECT_EQ(got, expected);
 }
 
