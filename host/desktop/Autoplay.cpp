@@ -246,6 +246,12 @@ bool Autoplay::playDiedPanel(e2d::View* view) {
     RocketLaunchFly* hud = RocketLaunchFly::instance;
     if (!hud || !hud->isDiedShown()) return false;
     if (_cooldown > 0.0) return true;
+    // A page over the panel (the rescue offer after a crash with many aboard) takes the touches:
+    // close it first.
+    if (PageBase::livePages() > 0) {
+        playOtherScreens(view);
+        return true;
+    }
     e2d::Node* relaunch = usableNode(hud->getRelaunchButton());
     e2d::Node* scroller = usableNode(hud->getScrollerButton());
     e2d::Node* pick = relaunch;

@@ -5,6 +5,8 @@
 // while the guided window waits for the tap.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "engine/base/Log.h"
@@ -72,6 +74,43 @@ TEST(FlightEndToEnd, TheGameClosesCleanlyWhileTheGuidedWindowWaitsForItsTap) {
     gamerun::readSave(data, "UserProperty", user);
     ASSERT_TRUE(user.HasMember("guide"));
     EXPECT_EQ(user["guide"].GetInt(), 2) << "the run ended in the guided flight";
+}
+
+TEST(FlightEndToEnd, TheAutoplayerClosesTheRescueOfferAfterACrashAndFliesAgain) {
+    // Twenty-five aboard at home and every window left to run out: each flight ends in a crash that
+    // loses enough people for the rescue offer, which sits over the crash panel until it is closed.
+    ScratchDir scratch;
+    const std::string data = scratch.path() + "data/";
+    ASSERT_TRUE(
+        gamerun::writeSave(data, "PlanetManage", R"({"landingPlanet": 1000, "refugeeLastTime": 1700000000,
+        "planets": [{"id": 1000, "rocketBought": 1, "peopleRocket": 25, "add_seats_number": 20,
+                     "colonize": {"have": 0, "need": 0, "completed": 1}},
+                    {"id": 1001, "people": 40, "goldProduction": 60, "productionTime": 1700000000,
+                     "people_productionTime": 1700000000, "colonize": {"have": 8, "need": 8, "completed": 1},
+                     "_people_colonize": 8, "_reward_index": 1}]})"));
+    ASSERT_TRUE(gamerun::writeSave(data, "UserProperty",
+                                   R"({"gold": 100000, "guide": 8, "last_launch_day": 19675,
+                                       "signDayLast": 19675, "signDayPassed": 1})"));
+    std::string tally;
+    e2d::Log::Sink previous = e2d::Log::setSink([&](e2d::LogLevel, const std::string& line) {
+        if (line.rfind("autoplay: ", 0) == 0) tally = line;
+    });
+    const int status =
+        gamerun::runGame({"--headless", "--no-fill", "--autoplay", "--autoplay-mix", "0:0.01:1", "--seed",
+                          "7", "--now", "1700000000", "--data-dir", data, "--seconds", "70"});
+    e2d::Log::setSink(previous);
+    ASSERT_EQ(status, 0);
+    int launches = 0, crashes = 0, pages = 0;
+    ASSERT_EQ(std::sscanf(tally.c_str(), "autoplay: %d launches, %*d windows, %*d landings, %d crashes",
+                          &launches, &crashes),
+              2)
+        << tally;
+    const size_t closed = tally.find(" pages closed");
+    ASSERT_NE(closed, std::string::npos) << tally;
+    pages = std::atoi(tally.c_str() + tally.rfind(", ", closed) + 2);
+    EXPECT_GE(crashes, 1) << tally;
+    EXPECT_GE(pages, 1) << "the rescue offer was closed: " << tally;
+    EXPECT_GE(launches, 2) << "and the player flew again: " << tally;
 }
 
 }  // namespace
