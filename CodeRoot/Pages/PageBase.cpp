@@ -2,9 +2,12 @@
 
 #include "Frame/GameUtils.h"
 #include "Pages/PageParts.h"
+#include "UI/ItemButton.h"
 #include "engine/action/Actions.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/input/EventKeyboard.h"
 #include "engine/input/EventListener.h"
+#include "engine/platform/KeyCodes.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
@@ -57,7 +60,32 @@ bool PageBase::init() {
     _topListener = page_parts::swallowAllTouches(_topBlocker);
     setTopBlockerEnabled(true);
 
+    // Pages over pages: the topmost takes the key first, and no page lets it through to the screen
+    // beneath, whether it closes or not.
+    _keyListener = e2d::EventListenerKeyboard::create();
+    _keyListener->onKeyPressed = [this](e2d::EventKeyboard::KeyCode code, e2d::Event* event) {
+        if (static_cast<int>(code) != e2d::keycode::BACK) return;
+        closeByBackKey();
+        event->stopPropagation();
+    };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(_keyListener, this);
+
     GameUtils::delayCall(this, kEntryDelay, [this] { pageIn(); });
+    return true;
+}
+
+bool PageBase::closeByBackKey() {
+    if (!_entered || _pagingOut || isTopBlockerEnabled()) return false;
+    ItemButton* close = nullptr;
+    _contentNode->enumerateTree([&](e2d::Node* node) {
+        if (close || node->getName() != page_parts::kCloseName) return;
+        for (e2d::Node* up = node; up && up != this; up = up->getParent())
+            if (!up->isVisible()) return;
+        auto* button = dynamic_cast<ItemButton*>(node);
+        if (button && !button->isLocked()) close = button;
+    });
+    if (!close) return false;
+    pageOut();
     return true;
 }
 

@@ -6,13 +6,15 @@
 // A page is created, placed at the centre of the visible area by its creator (show() does both for the
 // running scene) and comes in 0.1 s later; pageOut() takes it out and removes it, calling onPageOut()
 // exactly once just before. Subclasses call PageBase::init() first and build their panel in the
-// content node. Main thread only.
+// content node. The back key (escape on the desktop) is the page's: it closes the page when its close
+// button is shown and unlocked, and reaches nothing under the page. Main thread only.
 
 #include <functional>
 
 #include "engine/scene/Node.h"
 
 namespace e2d {
+class EventListenerKeyboard;
 class EventListenerTouchOneByOne;
 class LayerColor;
 }  // namespace e2d
@@ -54,6 +56,9 @@ class PageBase : public e2d::Node {
 
     // The number of pages alive now, for tests and the built-in player.
     static int livePages() { return _live_pages; }
+    // What the back key does: pageOut() when the page has come in and its close button (named
+    // page_parts::kCloseName) is shown and unlocked; true when it closed the page.
+    bool closeByBackKey();
 
   private:
     e2d::LayerColor* _backdrop = nullptr;
@@ -61,6 +66,7 @@ class PageBase : public e2d::Node {
     e2d::LayerColor* _topBlocker = nullptr;
     e2d::EventListenerTouchOneByOne* _backdropListener = nullptr;  // owned by the dispatcher
     e2d::EventListenerTouchOneByOne* _topListener = nullptr;       // owned by the dispatcher
+    e2d::EventListenerKeyboard* _keyListener = nullptr;            // owned by the dispatcher
     bool _pagingOut = false;
     bool _entered = false;
 

@@ -75,7 +75,10 @@ ShiningS9Sprite* box(e2d::Node* parent, const std::string& frameName, const e2d:
 
 ItemButtonLight* closeButton(e2d::Node* parent, const e2d::Vec2& position, std::function<void()> onClick) {
     ItemButtonLight* close = place(parent, ItemButtonLight::create(kCloseFrame), position, kCentre);
-    if (close) close->setReleasedCallback(std::move(onClick));
+    if (close) {
+        close->setName(kCloseName);
+        close->setReleasedCallback(std::move(onClick));
+    }
     return close;
 }
 

@@ -65,7 +65,9 @@ ShiningS9Sprite* panel(e2d::Node* parent, const e2d::Size& size);
 ShiningS9Sprite* box(e2d::Node* parent, const std::string& frameName, const e2d::Size& size, float capInset,
                      const e2d::Vec2& position, const e2d::Vec2& anchor = kCentre);
 
-// "button/close/0.png", anchored at its centre.
+// The name of a page's close button: the back key presses it while it is shown and unlocked.
+inline constexpr const char* kCloseName = "page_close";
+// "button/close/0.png", anchored at its centre, named kCloseName.
 ItemButtonLight* closeButton(e2d::Node* parent, const e2d::Vec2& position, std::function<void()> onClick);
 // A nine-slice button with the thirds as centre, anchored at its centre.
 ItemButtonLightScale* button(e2d::Node* parent, const std::string& frameName, const e2d::Size& size,

@@ -2,7 +2,10 @@
 // blocker that keeps the page's own buttons still while it moves.
 #include "Pages/PageParts.h"
 #include "PagesFixture.h"
+#include "UI/ItemButtonLight.h"
 #include "UI/ItemButtonLightScale.h"
+#include "engine/input/EventKeyboard.h"
+#include "engine/platform/KeyCodes.h"
 #include "engine/scene/LayerColor.h"
 
 namespace {
@@ -110,4 +113,61 @@ TEST_F(PageFrameTest, AnExitBeforeTheEntryStillEndsTheVisit) {
     EXPECT_EQ(page->pageOuts, 1);
     EXPECT_EQ(page->getParent(), nullptr);
     EXPECT_FALSE(page->hasEntered());
+}
+
+namespace {
+class ClosablePage : public PageBase {
+  public:
+    static ClosablePage* create() { return e2d::createAutoreleased<ClosablePage>(); }
+    bool init() override {
+        if (!PageBase::init()) return false;
+        close = page_parts::closeButton(getContentNode(), e2d::Vec2(200, 200), [this] { pageOut(); });
+        return close != nullptr;
+    }
+    ItemButtonLight* close = nullptr;
+};
+}  // namespace
+
+// The back key (escape on the desktop) presses a page's close button while it is shown and unlocked,
+// closes only the topmost page, and never reaches the screen under a page, closed or not.
+TEST_F(PageFrameTest, TheBackKeyClosesTheTopPageWhenItsCloseButtonIsUsable) {
+    int below = 0;
+    auto* listener = e2d::EventListenerKeyboard::create();
+    listener->onKeyPressed = [&](e2d::EventKeyboard::KeyCode, e2d::Event*) { ++below; };
+    dispatcher->addEventListenerWithFixedPriority(listener, 1);
+    auto back = [this] {
+        e2d::EventKeyboard press(static_cast<e2d::EventKeyboard::KeyCode>(e2d::keycode::BACK), true);
+        dispatcher->dispatchEvent(&press);
+    };
+
+    e2d::RefPtr<ClosablePage> lower = ClosablePage::create();
+    ASSERT_TRUE(PageBase::show(lower.get()));
+    back();  // still coming in: nothing closes
+    EXPECT_FALSE(lower->isPagingOut());
+    seconds(0.6f);
+    e2d::RefPtr<ClosablePage> upper = ClosablePage::create();
+    ASSERT_TRUE(PageBase::show(upper.get(), 1));
+    seconds(0.6f);
+
+    upper->close->lockButton();  // a page busy with its prize keeps its close button locked
+    back();
+    EXPECT_FALSE(upper->isPagingOut());
+    EXPECT_FALSE(lower->isPagingOut()) << "the page beneath does not take the key";
+    upper->close->unlockButton();
+    upper->close->setVisible(false);
+    back();
+    EXPECT_FALSE(upper->isPagingOut());
+    upper->close->setVisible(true);
+
+    back();
+    EXPECT_TRUE(upper->isPagingOut());
+    EXPECT_FALSE(lower->isPagingOut());
+    seconds(0.5f);
+    EXPECT_EQ(upper->getParent(), nullptr);
+    back();
+    EXPECT_TRUE(lower->isPagingOut());
+    EXPECT_EQ(below, 0) << "no back key reached the screen under the pages";
+    seconds(0.5f);
+    back();
+    EXPECT_EQ(below, 1) << "with no page up the key goes on to the screen";
 }
