@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ctime>
 
+#include "Flight/FlyingData.h"
+#include "State/PlanetManageData.h"
 #include "Text/LabelConfig.h"
 #include "Text/TextController.h"
 #include "Text/TextIds.h"
@@ -17,6 +19,13 @@
 namespace {
 constexpr const char* kToastName = "desktop-toast";
 constexpr const char* kBoardName = "desktop-board";
+
+// The game's two boards by what they rank; any other board by its identifier.
+std::string boardTitle(const std::string& boardId) {
+    if (boardId == PlanetManageData::getPeopleBoardId()) return "People on your planets";
+    if (boardId == FlyingData::getFlightBoardId()) return "Highest flights";
+    return boardId;
+}
 
 // The style of the game's own tip texts, at the size asked for.
 SmartLabel* makeLabel(const std::string& text, float size, const e2d::Color4B& color) {
@@ -103,7 +112,7 @@ bool DesktopOverlays::showBoard(const std::string& boardId, const std::vector<Sc
     float y = height - 50;
     place(makeLabel("Leaderboard", 40, e2d::Color4B(255, 214, 92, 255)), width / 2, y, 0.5f);
     y -= 50;
-    place(makeLabel(boardId, 22, e2d::Color4B(170, 178, 200, 255)), width / 2, y, 0.5f);
+    place(makeLabel(boardTitle(boardId), 22, e2d::Color4B(170, 178, 200, 255)), width / 2, y, 0.5f);
     y -= 60;
     if (scores.empty()) place(makeLabel("No score yet", 30, e2d::Color4B::WHITE), width / 2, y, 0.5f);
     for (size_t i = 0; i < scores.size(); ++i) {

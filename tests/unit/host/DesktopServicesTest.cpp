@@ -7,9 +7,11 @@
 #include <thread>
 #include <vector>
 
+#include "Flight/FlyingData.h"
 #include "Platform/PlatformBridge.h"
 #include "Platform/SdkLeaderBoard.h"
 #include "Platform/SystemManager.h"
+#include "State/PlanetManageData.h"
 #include "desktop/services/DesktopHost.h"
 #include "desktop/services/DesktopOverlays.h"
 #include "engine/base/Clock.h"
@@ -171,6 +173,20 @@ TEST_F(DesktopOverlaysTest, TheBoardShowsTheBestScoresAndATapClosesIt) {
     EXPECT_EQ(backstopTouches, before);  // the board took the tap
     frames(2);
     EXPECT_FALSE(DesktopOverlays::isBoardShowing());
+
+    // The game's own boards say what they rank instead of their identifiers.
+    for (const auto& [board, title] :
+         {std::pair{PlanetManageData::getPeopleBoardId(), "People on your planets"},
+          std::pair{FlyingData::getFlightBoardId(), "Highest flights"}}) {
+        SdkLeaderBoard::getInstance()->openBoards(board);
+        texts.clear();
+        collectTexts(named("desktop-board"), texts);
+        ASSERT_GE(texts.size(), 2u);
+        EXPECT_EQ(texts[1], title);
+        down(1, 360, 640);
+        up(1, 360, 640);
+        frames(2);
+    }
 }
 
 TEST_F(DesktopOverlaysTest, NativeEventsOfWorkerThreadsRunInTheGamesFrames) {
