@@ -9,6 +9,7 @@
 #include "Flight/RocketFlyCache.h"
 #include "Physics/PhysicsFrameAnimation.h"
 #include "Platform/SdkLeaderBoard.h"
+#include "Platform/ServerSettings.h"
 #include "State/PlanetManageData.h"
 #include "State/UserPropertyData.h"
 #include "engine/action/Actions.h"
@@ -47,7 +48,7 @@ void FlyingData::destroyInstance() {
 }
 
 std::string& FlyingData::flightBoardId() {
-    static std::string id = "CgkI0rvaneFlight01";
+    static std::string id = ServerSettings::kDefaultFlightBoard;
     return id;
 }
 

@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include <cctype>
 #include <memory>
 
 #include "Storage/JsonText.h"
@@ -24,6 +25,8 @@ constexpr const char* kGameServer = "gameServerURL";
 constexpr const char* kWebTime = "webTimeURL";
 constexpr const char* kAdsMain = "adsMainServer";
 constexpr const char* kAdsSecond = "adsSecondServer";
+constexpr const char* kPeopleBoard = "peopleBoardId";
+constexpr const char* kFlightBoard = "flightBoardId";
 
 std::string withSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir += '/';
@@ -64,6 +67,14 @@ bool ServerSettings::isAcceptableURL(const std::string& url) {
     return true;
 }
 
+bool ServerSettings::isAcceptableBoardId(const std::string& id) {
+    if (id.empty() || id.size() > 64) return false;
+    for (unsigned char c : id) {
+        if (!std::isalnum(c) && c != '_' && c != '-') return false;
+    }
+    return true;
+}
+
 bool ServerSettings::load(const std::string& dataDir, bool writeDefaults) {
     auto* files = e2d::FileUtils::getInstance();
     std::string path = withSlash(dataDir) + kFileName;
@@ -73,12 +84,15 @@ bool ServerSettings::load(const std::string& dataDir, bool writeDefaults) {
         auto& a = doc.GetAllocator();
         doc.AddMember("about",
                       "Server addresses of the game (http:// or https://). An empty address switches the "
-                      "game server or the web-time service off; empty ad servers take the ad tables' own.",
+                      "game server or the web-time service off; empty ad servers take the ad tables' own. "
+                      "The board ids name the leaderboards of the people and of the flight heights.",
                       a);
         doc.AddMember(rapidjson::StringRef(kGameServer), rapidjson::Value(_gameServer.c_str(), a), a);
         doc.AddMember(rapidjson::StringRef(kWebTime), rapidjson::Value(_webTime.c_str(), a), a);
         doc.AddMember(rapidjson::StringRef(kAdsMain), rapidjson::Value(_adsMain.c_str(), a), a);
         doc.AddMember(rapidjson::StringRef(kAdsSecond), rapidjson::Value(_adsSecond.c_str(), a), a);
+        doc.AddMember(rapidjson::StringRef(kPeopleBoard), rapidjson::Value(_peopleBoard.c_str(), a), a);
+        doc.AddMember(rapidjson::StringRef(kFlightBoard), rapidjson::Value(_flightBoard.c_str(), a), a);
         if (!files->writeStringToFile(jsonToPrettyText(doc) + "\n", path, true))
             e2d::logWarning("servers: cannot write %s", path.c_str());
         return true;
@@ -103,6 +117,17 @@ bool ServerSettings::load(const std::string& dataDir, bool writeDefaults) {
     take(kWebTime, _webTime, _webTimeFixed);
     take(kAdsMain, _adsMain, _adsFixed);
     take(kAdsSecond, _adsSecond, _adsFixed);
+    auto takeBoard = [&](const char* key, std::string& slot) {
+        const rapidjson::Value* v = jsonMember(doc, key);
+        if (!v) return;
+        if (!v->IsString() || !isAcceptableBoardId(v->GetString())) {
+            e2d::logWarning("servers: %s in %s is not a leaderboard id; it is ignored", key, path.c_str());
+            return;
+        }
+        slot = v->GetString();
+    };
+    takeBoard(kPeopleBoard, _peopleBoard);
+    takeBoard(kFlightBoard, _flightBoard);
     return true;
 }
 

@@ -6,6 +6,8 @@
 //   webTimeURL       the public web-time service
 //   adsMainServer    the ad configuration server and its fallback; empty means the address of
 //   adsSecondServer  the packaged ad tables
+//   peopleBoardId    the leaderboard identifiers of the people on the planets and of the flight
+//   flightBoardId    heights (letters, digits, '_' and '-', at most 64)
 //
 // An empty game-server or web-time address switches that server off: its requests fail at once, as
 // an unreachable server does. Only http:// and https:// addresses are taken; any other entry is
@@ -44,8 +46,16 @@ class ServerSettings {
     std::string adsMainServerOr(const std::string& tableAddress) const;
     std::string adsSecondServerOr(const std::string& tableAddress) const;
 
+    const std::string& peopleBoardId() const { return _peopleBoard; }
+    const std::string& flightBoardId() const { return _flightBoard; }
+
     // Empty, or http(s):// followed by at least one character, without spaces or control characters.
     static bool isAcceptableURL(const std::string& url);
+    // One to 64 letters, digits, '_' or '-'.
+    static bool isAcceptableBoardId(const std::string& id);
+
+    static constexpr const char* kDefaultPeopleBoard = "CgkI0rvanePeople01";
+    static constexpr const char* kDefaultFlightBoard = "CgkI0rvaneFlight01";
 
   private:
     ServerSettings();
@@ -54,6 +64,8 @@ class ServerSettings {
     std::string _webTime;
     std::string _adsMain;
     std::string _adsSecond;
+    std::string _peopleBoard = kDefaultPeopleBoard;
+    std::string _flightBoard = kDefaultFlightBoard;
     // Which entries an override holds, so that a later load keeps it.
     bool _gameServerFixed = false;
     bool _webTimeFixed = false;

@@ -5,6 +5,7 @@
 
 #include "Planet/PlanetViewLayer.h"
 #include "Platform/SdkLeaderBoard.h"
+#include "Platform/ServerSettings.h"
 #include "State/UserPropertyData.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
@@ -39,7 +40,7 @@ bool PlanetManageData::hasInstance() {
 }
 
 std::string& PlanetManageData::peopleBoardId() {
-    static std::string id = "CgkI0rvanePeople01";
+    static std::string id = ServerSettings::kDefaultPeopleBoard;
     return id;
 }
 

@@ -1,8 +1,10 @@
 #include "common/GameRun.h"
 
+#include "Flight/FlyingData.h"
 #include "Frame/AppDelegate.h"
 #include "Frame/GameCaches.h"
 #include "Platform/ServerSettings.h"
+#include "State/PlanetManageData.h"
 #include "desktop/StartChecks.h"
 #include "devscenes/DevScenes.h"
 #include "engine/base/Clock.h"
@@ -44,6 +46,8 @@ void configureServers(const CommandLine& cl, const std::string& writablePath) {
     if (cl.serverUrl) servers->overrideGameServerURL(*cl.serverUrl);
     if (cl.webtimeUrl) servers->overrideWebTimeURL(*cl.webtimeUrl);
     if (cl.adsServerUrl) servers->overrideAdsServers(*cl.adsServerUrl);
+    PlanetManageData::setPeopleBoardId(servers->peopleBoardId());
+    FlyingData::setFlightBoardId(servers->flightBoardId());
 }
 
 bool prepareRun(const CommandLine& cl, e2d::MainLoopOptions& options, std::string& error) {

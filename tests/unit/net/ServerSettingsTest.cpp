@@ -68,6 +68,31 @@ TEST_F(ServerSettingsTest, AMissingFileIsWrittenWithTheDefaultsAndReadBack) {
     EXPECT_EQ(files->getStringFromFile(scratch.path() + ServerSettings::kFileName), "{\"gameServerURL\": [");
 }
 
+TEST_F(ServerSettingsTest, TheLeaderboardIdsAreSettingsOfTheSameFile) {
+    auto* files = e2d::FileUtils::getInstance();
+    ServerSettings* s = ServerSettings::getInstance();
+    ASSERT_TRUE(s->load(scratch.path(), true));
+    rapidjson::Document doc;
+    ASSERT_TRUE(parseJsonText(doc, files->getStringFromFile(scratch.path() + ServerSettings::kFileName)));
+    EXPECT_EQ(std::string(doc["peopleBoardId"].GetString()), ServerSettings::kDefaultPeopleBoard);
+    EXPECT_EQ(std::string(doc["flightBoardId"].GetString()), ServerSettings::kDefaultFlightBoard);
+
+    // A good id is taken; one that is not an id (a path, spaces, a number) keeps the default with a
+    // warning.
+    files->writeStringToFile(R"({"peopleBoardId":"CgkI-people_2","flightBoardId":"../../etc x"})",
+                             scratch.path() + ServerSettings::kFileName);
+    ServerSettings::destroyInstance();
+    const long warnings = e2d::Log::count(e2d::LogLevel::Warning);
+    s = ServerSettings::getInstance();
+    ASSERT_TRUE(s->load(scratch.path(), false));
+    EXPECT_EQ(s->peopleBoardId(), "CgkI-people_2");
+    EXPECT_EQ(s->flightBoardId(), ServerSettings::kDefaultFlightBoard);
+    EXPECT_EQ(e2d::Log::count(e2d::LogLevel::Warning), warnings + 1);
+    for (const char* bad :
+         {"", "a b", "x/y", "id\n", "0123456789012345678901234567890123456789012345678901234567890123X"})
+        EXPECT_FALSE(ServerSettings::isAcceptableBoardId(bad)) << bad;
+}
+
 TEST_F(ServerSettingsTest, AcceptableAddresses) {
     for (const char* good :
          {"", "http://a", "https://example.org:8443/x?y=1", "http://127.0.0.1:30000/Game/"})
