@@ -8,6 +8,8 @@
 #include "UI/NumberFormat.h"
 #include "UI/SmartLabel.h"
 #include "engine/action/Actions.h"
+#include "engine/input/EventListener.h"
+#include "engine/scene/Director.h"
 
 namespace PlanetUi {
 
@@ -106,6 +108,30 @@ e2d::Node* guidePointer(const e2d::Vec2& position) {
 
 void playSound(const std::string& name) {
     if (AudioEffect* sound = AudioEffect::getEffectByName(name)) sound->playEffect();
+}
+
+void slideEdges(const EdgeSlide& slide, bool show) {
+    const e2d::Size size = e2d::Director::getInstance()->getVisibleSize();
+    e2d::Node* panel = slide.panel;
+    e2d::EventListenerTouchOneByOne* blocker = slide.blocker;
+    blocker->setEnabled(true);
+    if (show) panel->setVisible(true);
+    const uint8_t opacity = show ? 255 : 0;
+    for (e2d::Node* node : {slide.bottom, slide.right, slide.top, slide.alsoFading}) {
+        if (!node) continue;
+        node->stopAllActions();
+        node->runAction(e2d::FadeTo::create(slide.seconds, opacity));
+    }
+    auto move = [&slide](const e2d::Vec2& to) {
+        return e2d::EaseSineOut::create(e2d::MoveTo::create(slide.seconds, to));
+    };
+    slide.bottom->runAction(move({0.0f, show ? 0.0f : slide.bottomHidden}));
+    slide.right->runAction(move({size.width + (show ? 0.0f : slide.rightHidden), 0.0f}));
+    slide.top->runAction(e2d::Sequence::create(move({0.0f, size.height + (show ? 0.0f : slide.topHidden)}),
+                                               e2d::CallFunc::create([panel, blocker, show] {
+                                                   blocker->setEnabled(false);
+                                                   if (!show) panel->setVisible(false);
+                                               })));
 }
 
 }  // namespace PlanetUi

@@ -12,6 +12,7 @@ class ShiningSprite;
 class SmartLabel;
 
 namespace e2d {
+class EventListenerTouchOneByOne;
 class FiniteTimeAction;
 class Node;
 }  // namespace e2d
@@ -55,5 +56,24 @@ e2d::FiniteTimeAction* popInAction();
 e2d::Node* goldGain(int64_t gold);
 // The tutorial's finger pointing at a button, nudging left and right for ever.
 e2d::Node* guidePointer(const e2d::Vec2& position);
+
+// A panel of three edge groups (bottom, right, top) that slide in from off-screen or out again in
+// `seconds` (ease-sine-out) while the groups and the extra node fade: shown, the bottom group sits at
+// (0, 0), the right one at (width, 0) and the top one at (0, height) of the visible size; hidden, each
+// is moved by its offset. The blocker swallows touches until the top group arrives; the panel is
+// shown at once when sliding in and hidden when it has slid out.
+struct EdgeSlide {
+    e2d::Node* panel = nullptr;
+    e2d::EventListenerTouchOneByOne* blocker = nullptr;
+    e2d::Node* bottom = nullptr;
+    e2d::Node* right = nullptr;
+    e2d::Node* top = nullptr;
+    e2d::Node* alsoFading = nullptr;
+    float bottomHidden = 0.0f;  // y
+    float rightHidden = 0.0f;   // x, added to the width
+    float topHidden = 0.0f;     // y, added to the height
+    float seconds = 0.4f;
+};
+void slideEdges(const EdgeSlide& slide, bool show);
 
 }  // namespace PlanetUi

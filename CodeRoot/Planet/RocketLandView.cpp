@@ -154,25 +154,8 @@ void RocketLandView::hideDown() {
 }
 
 void RocketLandView::slide(bool show) {
-    const e2d::Size size = e2d::Director::getInstance()->getVisibleSize();
-    _blocker->setEnabled(true);
-    if (show) setVisible(true);
-    const uint8_t opacity = show ? 255 : 0;
-    for (e2d::Node* group : {_bottom, _right, _top, _content}) {
-        group->stopAllActions();
-        group->runAction(e2d::FadeTo::create(kSlideSeconds, opacity));
-    }
-    auto move = [](const e2d::Vec2& to) {
-        return e2d::EaseSineOut::create(e2d::MoveTo::create(kSlideSeconds, to));
-    };
-    _bottom->runAction(move(show ? e2d::Vec2(0.0f, 0.0f) : e2d::Vec2(0.0f, -172.0f)));
-    _right->runAction(move(show ? e2d::Vec2(size.width, 0.0f) : e2d::Vec2(size.width + 172.0f, 0.0f)));
-    _top->runAction(e2d::Sequence::create(
-        move(show ? e2d::Vec2(0.0f, size.height) : e2d::Vec2(0.0f, size.height + 96.0f)),
-        e2d::CallFunc::create([this, show] {
-            _blocker->setEnabled(false);
-            if (!show) setVisible(false);
-        })));
+    PlanetUi::slideEdges(
+        {this, _blocker, _bottom, _right, _top, _content, -172.0f, 172.0f, 96.0f, kSlideSeconds}, show);
 }
 
 void RocketLandView::deliverPeople(PlanetData* planet) {

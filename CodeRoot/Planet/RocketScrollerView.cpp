@@ -315,25 +315,9 @@ void RocketScrollerView::hideDown() {
 }
 
 void RocketScrollerView::slide(bool show) {
-    const e2d::Size size = visibleSize();
-    _blocker->setEnabled(true);
-    if (show) setVisible(true);
-    const uint8_t opacity = show ? 255 : 0;
-    for (e2d::Node* node : {_bottom, _right, _top, static_cast<e2d::Node*>(_rulerSprite)}) {
-        if (!node) continue;
-        node->stopAllActions();
-        node->runAction(e2d::FadeTo::create(kSlideSeconds, opacity));
-    }
-    auto move = [](const e2d::Vec2& to) {
-        return e2d::EaseSineOut::create(e2d::MoveTo::create(kSlideSeconds, to));
-    };
-    _bottom->runAction(move({0.0f, show ? 0.0f : kBottomHidden}));
-    _right->runAction(move({size.width + (show ? 0.0f : kRightHidden), 0.0f}));
-    _top->runAction(e2d::Sequence::create(move({0.0f, size.height + (show ? 0.0f : kTopHidden)}),
-                                          e2d::CallFunc::create([this, show] {
-                                              _blocker->setEnabled(false);
-                                              if (!show) setVisible(false);
-                                          })));
+    PlanetUi::slideEdges({this, _blocker, _bottom, _right, _top, _rulerSprite, kBottomHidden, kRightHidden,
+                          kTopHidden, kSlideSeconds},
+                         show);
 }
 
 void RocketScrollerView::boostStep(float) {
