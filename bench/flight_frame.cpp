@@ -29,8 +29,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
-#include "alloc_counter.h"
-#include "frame_stats.h"
+#include "frame_costs.h"
 
 using namespace e2d;
 
@@ -112,24 +111,15 @@ void BM_BusiestFlightFrame(benchmark::State& state) {
     }
     countOnScreen(state);
     Director* director = Director::getInstance();
-    std::vector<double> cpu;
-    cpu.reserve(static_cast<size_t>(state.max_iterations));
-    long allocations = 0, framesAllocating = 0;
+    bench::FrameCosts costs(state);
     int drawCalls = 0;
     for (auto _ : state) {
-        const long before = bench::threadAllocationCount();
-        const double start = bench::threadCpuMs();
-        frame();
-        cpu.push_back(bench::threadCpuMs() - start);
-        const long made = bench::threadAllocationCount() - before;
-        allocations += made;
-        framesAllocating += made > 0;
+        costs.measure(frame);
         drawCalls = std::max(drawCalls, director->getRenderer()->getDrawCalls());
         glFinish();
     }
-    bench::reportSpread(state, "main_cpu_", cpu);
-    state.counters["allocs_per_frame"] = double(allocations) / double(cpu.size());
-    state.counters["frames_allocating"] = double(framesAllocating);
+    bench::reportSpread(state, "main_cpu_", costs.cpuMs);
+    costs.reportAllocations(state);
     state.counters["draw_calls_max"] = drawCalls;
     Director::destroyInstance();
 }

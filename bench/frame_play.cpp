@@ -11,17 +11,12 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 
-#include "alloc_counter.h"
-#include "frame_stats.h"
+#include "frame_costs.h"
 #include "play_stage.h"
 
 using namespace e2d;
 
 namespace {
-
-double threadCpuSeconds() {
-    return bench::threadCpuMs() / 1e3;
-}
 
 void BM_PlaySceneFrame(benchmark::State& state) {
     if (!bench::startPlayScene()) {
@@ -29,25 +24,15 @@ void BM_PlaySceneFrame(benchmark::State& state) {
         return;
     }
     Director* director = Director::getInstance();
-    double cpu = 0;
-    long allocations = 0, framesAllocating = 0;
-    int64_t frames = 0;
+    bench::FrameCosts costs(state);
     int drawCalls = 0;
     for (auto _ : state) {
-        const long before = bench::threadAllocationCount();
-        const double start = threadCpuSeconds();
-        director->mainLoop(1.0f / 60.0f);
-        cpu += threadCpuSeconds() - start;
-        const long made = bench::threadAllocationCount() - before;
-        allocations += made;
-        framesAllocating += made > 0;
+        costs.measure([director] { director->mainLoop(1.0f / 60.0f); });
         drawCalls = director->getRenderer()->getDrawCalls();
         glFinish();
-        ++frames;
     }
-    state.counters["main_cpu_ms"] = benchmark::Counter(cpu * 1e3 / double(frames));
-    state.counters["allocs_per_frame"] = benchmark::Counter(double(allocations) / double(frames));
-    state.counters["frames_allocating"] = benchmark::Counter(double(framesAllocating));
+    state.counters["main_cpu_ms"] = benchmark::Counter(costs.meanMs());
+    costs.reportAllocations(state);
     state.counters["draw_calls"] = benchmark::Counter(drawCalls);
     Director::destroyInstance();
 }

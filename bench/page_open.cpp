@@ -11,8 +11,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 
-#include "alloc_counter.h"
-#include "frame_stats.h"
+#include "frame_costs.h"
 #include "play_stage.h"
 
 using namespace e2d;
@@ -61,25 +60,15 @@ void BM_RocketPageSteadyFrame(benchmark::State& state) {
     PageBase::show(RocketManagePage::create());
     frames(60);
     Director* director = Director::getInstance();
-    double cpu = 0;
-    long allocations = 0, framesAllocating = 0;
-    int64_t count = 0;
+    bench::FrameCosts costs(state);
     int drawCalls = 0;
     for (auto _ : state) {
-        const long before = bench::threadAllocationCount();
-        const double start = bench::threadCpuMs();
-        director->mainLoop(1.0f / 60.0f);
-        cpu += bench::threadCpuMs() - start;
-        const long made = bench::threadAllocationCount() - before;
-        allocations += made;
-        framesAllocating += made > 0;
+        costs.measure([director] { director->mainLoop(1.0f / 60.0f); });
         drawCalls = director->getRenderer()->getDrawCalls();
         glFinish();
-        ++count;
     }
-    state.counters["main_cpu_ms"] = benchmark::Counter(cpu / double(count));
-    state.counters["allocs_per_frame"] = benchmark::Counter(double(allocations) / double(count));
-    state.counters["frames_allocating"] = benchmark::Counter(double(framesAllocating));
+    state.counters["main_cpu_ms"] = benchmark::Counter(costs.meanMs());
+    costs.reportAllocations(state);
     state.counters["draw_calls"] = benchmark::Counter(drawCalls);
     Director::destroyInstance();
 }

@@ -34,8 +34,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
-#include "alloc_counter.h"
-#include "frame_stats.h"
+#include "frame_costs.h"
 
 using namespace e2d;
 
@@ -121,21 +120,13 @@ bool openColony() {
 
 void measureFrames(benchmark::State& state) {
     Director* director = Director::getInstance();
-    std::vector<double> cpu;
-    long allocations = 0, framesAllocating = 0;
+    bench::FrameCosts costs(state);
     int drawMin = INT32_MAX, drawMax = 0;
     std::vector<int> draws;
-    cpu.reserve(size_t(state.max_iterations));
     draws.reserve(size_t(state.max_iterations));
     for (auto _ : state) {
-        const long before = bench::threadAllocationCount();
-        const double start = bench::threadCpuMs();
-        frame();
-        cpu.push_back(bench::threadCpuMs() - start);
-        const long made = bench::threadAllocationCount() - before;
+        const long made = costs.measure(frame);
         glFinish();
-        allocations += made;
-        framesAllocating += made > 0;
         if (made > 0 && std::getenv("PLANET_BENCH_TRACE"))
             std::fprintf(stderr, "frame %zu allocs %ld\n", draws.size(), made);
         const int drawCalls = director->getRenderer()->getDrawCalls();
@@ -143,10 +134,9 @@ void measureFrames(benchmark::State& state) {
         drawMax = std::max(drawMax, drawCalls);
         draws.push_back(drawCalls);
     }
-    bench::reportSpread(state, "main_cpu_", cpu);
-    state.counters["allocs_per_frame"] = benchmark::Counter(double(allocations) / double(cpu.size()));
-    state.counters["frames_allocating"] = benchmark::Counter(double(framesAllocating));
-    state.counters["frames"] = benchmark::Counter(double(cpu.size()));
+    bench::reportSpread(state, "main_cpu_", costs.cpuMs);
+    costs.reportAllocations(state);
+    state.counters["frames"] = benchmark::Counter(double(costs.cpuMs.size()));
     std::sort(draws.begin(), draws.end());
     state.counters["draw_calls_min"] = benchmark::Counter(drawMin);
     state.counters["draw_calls_p50"] = benchmark::Counter(draws.empty() ? 0 : draws[draws.size() / 2]);
