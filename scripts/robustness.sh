@@ -79,6 +79,33 @@ check_saves() {
   echo "$bad"
 }
 export -f check_saves
+# place_data DIR TEMPLATE: DIR/data made afresh, a copy of TEMPLATE ("-" leaves it to the game).
+place_data() {
+  rm -rf "$1/data"
+  if [ "$2" != "-" ]; then cp -a "$2" "$1/data"; fi
+}
+export -f place_data
+# judge_run DIR: what is wrong with the run in DIR (its log, then its saves), or nothing.
+judge_run() {
+  local dir=$1 why="" bad
+  [ -z "$(problems "$dir/run.log")" ] || why="log: $(problems "$dir/run.log" | head -n 3 | tr '\n' ' ');"
+  bad=$(check_saves "$dir/data")
+  [ -z "$bad" ] || why="$why saves that do not decode:$bad;"
+  echo "$why"
+}
+export -f judge_run
+# judge_restart DIR ARGS...: a second start on DIR/data with ARGS; what is wrong with it, or nothing.
+judge_restart() {
+  local dir=$1 why=""
+  shift
+  timeout --foreground -s KILL 300 "$game" --headless --no-fill --resources "$resources" --data-dir "$dir/data" \
+    --now "$later" "$@" >"$dir/restart.log" 2>&1
+  local rc=$?
+  [ "$rc" = 0 ] || why="restart status $rc;"
+  [ -z "$(problems "$dir/restart.log")" ] || why="$why restart log: $(problems "$dir/restart.log" | head -n 3 | tr '\n' ' ');"
+  echo "$why"
+}
+export -f judge_restart
 # run NAME TEMPLATE WALL ARGS...: one run of the game on a copy of the data folder TEMPLATE ("-" for
 # a fresh one), at most WALL seconds of wall time, then the saves and a second, short start.
 run() {
@@ -86,7 +113,7 @@ run() {
   shift 3
   local dir="$out/runs/$name"
   mkdir -p "$dir"
-  if [ "$template" != "-" ]; then cp -a "$template" "$dir/data"; fi
+  place_data "$dir" "$template"
   timeout --foreground -s KILL "$wall" "$game" --headless --no-fill --resources "$resources" --data-dir "$dir/data" "$@" \
     >"$dir/run.log" 2>&1
   local rc=$? why="" note=""
@@ -97,25 +124,15 @@ run() {
     [ -z "$(problems "$dir/run.log")" ]; do
     tries=$((tries + 1))
     mv "$dir/run.log" "$dir/run-lsan-fatal.log"
-    rm -rf "$dir/data"
-    if [ "$template" != "-" ]; then cp -a "$template" "$dir/data"; fi
+    place_data "$dir" "$template"
     timeout --foreground -s KILL "$wall" "$game" --headless --no-fill --resources "$resources" --data-dir "$dir/data" "$@" \
       >"$dir/run.log" 2>&1
     rc=$?
     note=" (played $tries times: LeakSanitizer's exit check itself failed before)"
   done
   [ "$rc" = 0 ] || why="status $rc;"
-  [ -z "$(problems "$dir/run.log")" ] || why="$why log: $(problems "$dir/run.log" | head -n 3 | tr '\n' ' ');"
-  local bad
-  bad=$(check_saves "$dir/data")
-  [ -z "$bad" ] || why="$why saves that do not decode:$bad;"
-  if [ -z "$why" ]; then
-    timeout --foreground -s KILL 300 "$game" --headless --no-fill --resources "$resources" --data-dir "$dir/data" \
-      --now "$later" --seconds 3 >"$dir/restart.log" 2>&1
-    rc=$?
-    [ "$rc" = 0 ] || why="restart status $rc;"
-    [ -z "$(problems "$dir/restart.log")" ] || why="$why restart log: $(problems "$dir/restart.log" | head -n 3 | tr '\n' ' ');"
-  fi
+  why="$why$(judge_run "$dir")"
+  [ -n "$why" ] || why=$(judge_restart "$dir" --seconds 3)
   if [ -n "$why" ]; then
     echo "FAIL $name: $why args: $*"
     return 1
@@ -131,21 +148,14 @@ kill_run() {
   shift 3
   local dir="$out/runs/$name"
   mkdir -p "$dir"
-  if [ "$template" != "-" ]; then cp -a "$template" "$dir/data"; fi
+  place_data "$dir" "$template"
   "$game" --headless --no-fill --resources "$resources" --data-dir "$dir/data" "$@" >"$dir/run.log" 2>&1 &
   local pid=$!
   sleep "$after"
   kill -KILL "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
-  local why="" bad
-  [ -z "$(problems "$dir/run.log")" ] || why="log: $(problems "$dir/run.log" | head -n 3 | tr '\n' ' ');"
-  bad=$(check_saves "$dir/data")
-  [ -z "$bad" ] || why="$why saves that do not decode:$bad;"
-  timeout --foreground -s KILL 300 "$game" --headless --no-fill --resources "$resources" --data-dir "$dir/data" \
-    --now "$later" --autoplay --seconds 20 >"$dir/restart.log" 2>&1
-  local rc=$?
-  [ "$rc" = 0 ] || why="$why restart status $rc;"
-  [ -z "$(problems "$dir/restart.log")" ] || why="$why restart log: $(problems "$dir/restart.log" | head -n 3 | tr '\n' ' ');"
+  local why
+  why="$(judge_run "$dir")$(judge_restart "$dir" --autoplay --seconds 20)"
   if [ -n "$why" ]; then
     echo "FAIL $name (killed at $after s): $why args: $*"
     return 1
